@@ -1,0 +1,87 @@
+#include "uninst/uninst_app.h"
+
+#include <windows.h>
+
+#include "framework/prompt.h"
+#include "sysinfo/path_rules.h"
+#include "uninst/remover.h"
+#include "uninst/uninst_dlg.h"
+#include "uninst/uninst_plan.h"
+#include "uninst/uninst_texts.h"
+#include "uninst/uninstallation.h"
+
+namespace {
+
+// The message for a plan that cannot be carried out; nothing is shown with /S.
+void showPlanFailure(const UninstPlan &plan, PlanResult result, bool silent) {
+  if (silent) return;
+  const std::string text = result == PLAN_PROTECTED ? ProtectedText(plan.installFolder) : NoInfText(plan.infPath);
+  ShowPrompt(nullptr, text.c_str(), kErrorCaption, MB_OK | MB_ICONERROR);
+}
+
+}  // namespace
+
+bool HasSilentSwitch(int argc, char **argv) {
+  for (int i = 1; i < argc && argv != nullptr; ++i) {
+    const std::string arg = argv[i] != nullptr ? argv[i] : "";
+    if (arg == "/S" || arg == "/s") return true;
+  }
+  return false;
+}
+
+int CUninstApp::RunClone(CloneArgs &args) {
+  UninstPlan plan;
+  const PlanResult result = plan.load(args.installFolder);
+  if (result != PLAN_READY) {
+    showPlanFailure(plan, result, args.silent);
+    return UNINST_NOTHING_DONE;
+  }
+  if (!args.silent) {
+    const std::string question = QuestionText(plan.appNameW);
+    if (ShowPrompt(nullptr, question.c_str(), kConfirmCaption, MB_YESNO | MB_ICONQUESTION) != IDYES)
+      return UNINST_NOTHING_DONE;
+  }
+  Remover remover(args.silent);
+  Uninstallation work(plan, remover);
+  work.beforeUninstaller = [&args, &work] { ReleaseOriginal(args, work.expectedCode(), !args.silent); };
+  if (args.silent) {
+    work.runAll();
+    return work.exitCode();
+  }
+  CUninstDlg dialog(work, remover, plan.appNameW);
+  if (dialog.DoModal() == -1) {
+    // Without the window the work still gets done, with the same questions and closing message.
+    work.runAll();
+    const std::string text = work.closingText();
+    ShowPrompt(nullptr, text.c_str(), work.cancelled() ? kCancelledCaption : kDoneCaption, MB_OK | MB_ICONINFORMATION);
+  }
+  return work.exitCode();
+}
+
+bool CUninstApp::InitInstance() {
+  CloneArgs clone;
+  if (ParseCloneCommandLine(GetCommandLineA(), clone)) {
+    exitCode_ = RunClone(clone);
+    return false;
+  }
+  const bool silent = HasSilentSwitch(AppArgCount(), AppArgs());
+  char self[MAX_PATH + 1] = {};
+  const DWORD length = GetModuleFileNameA(nullptr, self, MAX_PATH);
+  UninstPlan plan;
+  const PlanResult result = (length == 0 || length >= MAX_PATH) ? PLAN_NO_FILE : plan.load(ParentFolder(self));
+  if (result != PLAN_READY) {
+    showPlanFailure(plan, result, silent);
+    exitCode_ = UNINST_NOTHING_DONE;
+    return false;
+  }
+  bool started = false;
+  exitCode_ = HandOff(self, plan.installFolder, silent, started);
+  if (!started) {
+    if (!silent) {
+      const std::string text = StartFailedText(self);
+      ShowPrompt(nullptr, text.c_str(), kErrorCaption, MB_OK | MB_ICONERROR);
+    }
+    exitCode_ = UNINST_NOTHING_DONE;
+  }
+  return false;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// One uninstallation: the plan's steps run in order through a Remover, and the outcome as an exit
+// code and as the closing message.
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "uninst/remover.h"
+#include "uninst/uninst_plan.h"
+
+// Exit codes of the uninstaller.
+enum UninstExit : int {
+  UNINST_ALL_REMOVED = 0,    // everything recorded is gone, the install folder too
+  UNINST_SOMETHING_LEFT = 1, // something is left: files the game made, an item in use or skipped, a cancel
+  UNINST_NOTHING_DONE = 2,   // nothing was removed: declined, no uninst.inf, a system folder, no start
+};
+
+class Uninstallation {
+ public:
+  Uninstallation(const UninstPlan &plan, Remover &remover) : plan_(plan), remover_(remover) {}
+  virtual ~Uninstallation() = default;
+  Uninstallation(const Uninstallation &) = delete;
+  Uninstallation &operator=(const Uninstallation &) = delete;
+
+  // Runs the next step; false when there is none left or the user cancelled.
+  bool step();
+  // Runs every step.
+  void runAll();
+
+  size_t done() const { return next_; }
+  size_t total() const { return plan_.steps.size(); }
+  bool cancelled() const { return cancelled_; }
+  // The step that runs next (valid while done() < total()).
+  const UninstStep &nextStep() const { return plan_.steps[next_]; }
+
+  // Called once, right before the uninstaller's own file is removed.
+  std::function<void()> beforeUninstaller;
+
+  // The exit code as it will be if the uninstaller's file and the install folder go too.
+  int expectedCode() const;
+  int exitCode() const;
+  std::string closingText() const;
+  // The install folder, when it is still there.
+  std::string remainingFolder() const;
+
+ private:
+  const UninstPlan &plan_;
+  Remover &remover_;
+  size_t next_ = 0;
+  bool cancelled_ = false;
+  bool hookCalled_ = false;
+};
