@@ -1,5 +1,9 @@
 #include "copy/copy_job.h"
 
+#include <shlwapi.h>
+
+#include <vector>
+
 #include "config/setup_log.h"
 #include "copy/directories.h"
 #include "copy/reader.h"
@@ -53,9 +57,8 @@ bool CopyJob::prepare(const InstTypeInfo &type, const char *sourceFolder, const 
   running_ = true;
   cancelRequest_ = false;
   copier_.clear();
-  currentIndex_ = 0;
-  currentFolderMade_ = false;
-  currentCreated_ = false;
+  journal_ = CopyJournal();
+  lastFolderMade_.clear();
   return true;
 }
 
@@ -74,7 +77,12 @@ IoResult CopyJob::step() {
   bool reportMissing = gameDiscID_.empty() || dataDiscID_.empty();
 
   if (reader_ == nullptr) {
-    if (current_ == type_.entries.end()) return IoResult{COPY_ALL_DONE, 0};
+    // A standing cancel opens nothing more: no next file, no disc request, and no completion either.
+    if (cancelRequest_) return IoResult{COPY_CANCELED, copier_.getResult().count};
+    if (current_ == type_.entries.end()) {
+      journal_.commit();
+      return IoResult{COPY_ALL_DONE, 0};
+    }
     const std::string &entry = *current_;
     trace.print("new file : %s", entry.c_str());
     sourcePath_ = appendPath(std::string(sourceFolder_), entry);
@@ -83,29 +91,29 @@ IoResult CopyJob::step() {
     if (reader_->getHandle() == nullptr) {
       // Nothing of this disc is held open while the other one is asked for.
       releaseFiles();
-      if (requestDisc(sourcePath_.empty() ? '\0' : sourcePath_[0], 2))
+      if (!cancelRequest_ && requestDisc(sourcePath_.empty() ? '\0' : sourcePath_[0], 2))
         reader_ = new Reader(sourcePath_, blockSize_, reportMissing);
     }
-    if (reader_ == nullptr || reader_->getHandle() == nullptr) {
+    // The user may have cancelled while a question of the Reader or the disc request was open.
+    if (reader_ == nullptr || reader_->getHandle() == nullptr || cancelRequest_) {
       releaseFiles();
       return IoResult{COPY_CANCELED, 0};
     }
 
     destPath_ = appendPath(std::string(destFolder_), entry);
-    std::string folder = FolderOf(destPath_);
-    if (!folder.empty()) {
-      // A folder that cannot be made shows its own message; the Writer then fails below.
-      makeDirectory(folder.c_str(), nullptr);
-      currentFolderMade_ = true;
-      trace.print("#404080makedir : %s", folder.c_str());
-    }
+    makeFolderOf(destPath_);
     writer_ = new Writer(destPath_, blockSize_);
     trace.print("#404080writer: %s", destPath_.c_str());
     if (writer_->getHandle() == nullptr) {
       releaseFiles();
       return IoResult{COPY_CANCELED, 0};
     }
-    currentCreated_ = true;
+    journal_.fileCreated(destPath_, writer_->replaced() ? &writer_->original() : nullptr);
+    if (cancelRequest_) {
+      // Cancelled during the read-only question: the file just made goes with the rollback.
+      releaseFiles();
+      return IoResult{COPY_CANCELED, 0};
+    }
     if (!copier_.start(reader_, writer_, blockSize_)) {
       // No thread will ever report on this file: stop here as for a file that could not be opened,
       // leaving the empty destination to the rollback.
@@ -133,9 +141,6 @@ IoResult CopyJob::step() {
       releaseFiles();
       if (seen.status == COPY_FILE_DONE) copyAttributes(sourcePath_.c_str(), destPath_.c_str());
       ++current_;
-      ++currentIndex_;
-      currentFolderMade_ = false;
-      currentCreated_ = false;
       return seen;
     default:
       return seen;
@@ -155,4 +160,24 @@ void CopyJob::pauseAfterLook(CopyStatus seen) {
   } else if (HIWORD(GetQueueStatus(wakeMask)) == 0) {
     MsgWaitForMultipleObjects(0, nullptr, FALSE, kPauseMs, wakeMask);
   }
+}
+
+void CopyJob::makeFolderOf(const std::string &path) {
+  std::string folder = FolderOf(path);
+  // Entries of one folder follow each other: the folder is made once for all of them.
+  if (folder.empty() || folder == lastFolderMade_) return;
+  // A folder that cannot be made shows its own message; the Writer then fails.
+  std::vector<char> existed(folder.size() + MAX_PATH, '\0');
+  bool made = makeDirectory(folder.c_str(), existed.data());
+  trace.print("#404080makedir : %s", folder.c_str());
+  // Every folder below the one that was there is this run's, also those of a failed attempt.
+  std::vector<std::string> created;
+  std::vector<char> walk(folder.begin(), folder.end());
+  walk.push_back('\0');
+  while (std::string(walk.data()) != existed.data()) {
+    if (PathIsDirectoryA(walk.data())) created.insert(created.begin(), walk.data());
+    if (!PathRemoveFileSpecA(walk.data())) break;
+  }
+  for (const std::string &each : created) journal_.folderMade(each);
+  lastFolderMade_ = made ? folder : std::string();
 }

@@ -10,6 +10,7 @@
 
 #include "app/inst_type.h"
 #include "copy/append_path.h"
+#include "copy/copy_journal.h"
 #include "copy/copy_status.h"
 #include "copy/file_copier.h"
 
@@ -33,7 +34,9 @@ class CopyJob {
   // nothing changed, while the job is already running.
   bool prepare(const InstTypeInfo &type, const char *sourceFolder, const char *destFolder);
   // Starts the next entry or looks at the one being copied. Returns the status with the KB copied
-  // so far in this job (0 with COPY_ALL_DONE, COPY_NOT_PREPARED and a failed open).
+  // so far in this job (0 with COPY_ALL_DONE, COPY_NOT_PREPARED and a failed open). While a cancel
+  // request stands it opens nothing more and ends in COPY_CANCELED, never in COPY_ALL_DONE.
+  // COPY_ALL_DONE drops the files that the copy set aside.
   // A step that has a file in progress waits up to 100 ms, less when the copy thread ends first
   // (or, with setWakeOnInput, when input for this thread arrives).
   IoResult step();
@@ -51,11 +54,10 @@ class CopyJob {
   bool copyAttributes(const char *source, const char *dest);
   // Sum of getFileSizeKB over the entries of type joined to sourceFolder (wraps modulo 2^32).
   DWORD sumEntrySizesKB(const char *sourceFolder, const InstTypeInfo &type);
-  // Undoes this run's copy of type's entries in the destination folder: deletes the files of the
-  // entries the copy reached (every entry before the current one, and the current one once its
-  // destination file was created) and removes their folders that are left empty. Entries never
-  // reached are not touched, nor is the destination folder itself. True when every file it tried to
-  // delete was deleted.
+  // Undoes this run's copy: deletes the files it created, puts back every file it replaced (same
+  // bytes, attributes and times) and removes the folders it made when they are empty. Nothing this
+  // run did not touch is touched, the destination folder itself included. True when every file is
+  // back as it was. type is the one prepared; what was done is known without it.
   bool rollback(const InstTypeInfo &type);
 
   // The GameDiscID and DataDiscID values of inst.inf; an empty data disc ID means no disc swap.
@@ -72,6 +74,8 @@ class CopyJob {
  private:
   void pauseAfterLook(CopyStatus seen);
   void releaseFiles();
+  // Makes the folder of a destination path, recording every folder made for the rollback.
+  void makeFolderOf(const std::string &path);
 
   Reader *reader_ = nullptr;
   Writer *writer_ = nullptr;
@@ -87,11 +91,9 @@ class CopyJob {
   std::string gameDiscID_;
   std::string dataDiscID_;
 
-  // How far this run got, for rollback: the position of the current entry, whether its folder was
-  // made and whether its destination file was created by this run.
-  size_t currentIndex_ = 0;
-  bool currentFolderMade_ = false;
-  bool currentCreated_ = false;
+  // What this run changed, for the rollback; the set-aside files are dropped on completion.
+  CopyJournal journal_;
+  std::string lastFolderMade_;
   std::string sourcePath_;  // of the entry being copied
   std::string destPath_;
   DWORD fileStartTick_ = 0;

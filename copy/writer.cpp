@@ -22,14 +22,12 @@ std::string Quoted(const char *text, const std::string &path) { return text + ("
 }  // namespace
 
 Writer::Writer(std::string path, DWORD blockSize) : FileBase(path.c_str(), blockSize) {
-  // One look at what is in the way; the checks below all use it, also after a deletion.
+  // One look at what is in the way; the checks below all use it.
   DWORD attributes = GetFileAttributesA(path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) {
     if (attributes & FILE_ATTRIBUTE_READONLY) {
       std::string message = Quoted(kReadOnly, path);
       if (ShowPrompt(nullptr, message.c_str(), kReadOnlyCaption, MB_YESNO | MB_ICONWARNING) != IDYES) return;
-      SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-      DeleteFileA(path.c_str());
     }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
       std::string message = Quoted(kFolder, path);
@@ -41,18 +39,20 @@ Writer::Writer(std::string path, DWORD blockSize) : FileBase(path.c_str(), block
       ShowPrompt(nullptr, message.c_str(), kSystemCaption, MB_OK | MB_ICONERROR);
       return;
     }
+    // Only once nothing refuses the new file does the old one make room, so a refusal costs the user nothing.
+    if (!SetAside(path, original_)) {
+      trace.print("Writer::Writer( %s ) failed.", path.c_str());
+      return;
+    }
+    replaced_ = true;
   }
-  // A file that is not there is made new rather than truncated: the file system writes a truncated
-  // file out in full when it is closed, which would stall the dialog's thread for each large file.
-  HANDLE file = INVALID_HANDLE_VALUE;
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
-    file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  }
-  if (file == INVALID_HANDLE_VALUE) {
-    file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  }
+  // Made new, never truncated: the file system writes a truncated file out in full when it is closed,
+  // which would stall the dialog's thread for each large file.
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     trace.print("Writer::Writer( %s ) failed.", path.c_str());
+    if (replaced_) PutBack(original_);
+    replaced_ = false;
     return;
   }
   handle_ = file;

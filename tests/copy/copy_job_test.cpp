@@ -92,7 +92,7 @@ TEST(CopyJobProtocol, StepResultsOverTheFixtures) {
   for (const Fixture &f : fixtures) EXPECT_TRUE(HasBytes(dest + f.entry, Pattern(f.size, ++n))) << f.entry;
 }
 
-TEST(CopyJobCancel, BetweenTwoFiles_TheNextFileIsCreatedEmptyThenCanceled) {
+TEST(CopyJobCancel, BetweenTwoFiles_TheNextFileIsNotBegun) {
   std::string source = FreshFolder("between-src");
   std::string dest = FreshFolder("between-dst");
   WriteBytes(source + "first.bin", Pattern(2 * kBlock));
@@ -106,10 +106,10 @@ TEST(CopyJobCancel, BetweenTwoFiles_TheNextFileIsCreatedEmptyThenCanceled) {
   ASSERT_EQ(result.status, COPY_FILE_DONE);
   EXPECT_TRUE(job.requestCancel());
   std::vector<IoResult> rest = RunSteps(job);
-  EXPECT_LE(rest.size(), 2u) << "the step that starts the file, or the one after it, reports the cancel";
+  EXPECT_EQ(rest.size(), 1u) << "the next step reports the cancel";
   EXPECT_EQ(rest.back().status, COPY_CANCELED);
   EXPECT_EQ(rest.back().count, 2 * kBlock / 1024);
-  EXPECT_EQ(ReadBytes(dest + "second.bin"), "") << "created, and empty";
+  EXPECT_FALSE(Exists(dest + "second.bin")) << "not created";
   EXPECT_TRUE(HasBytes(dest + "first.bin", Pattern(2 * kBlock)));
 }
 
@@ -123,7 +123,7 @@ TEST(CopyJobCancel, BeforeTheFirstStep) {
   std::vector<IoResult> results = RunSteps(job);
   EXPECT_EQ(results.back().status, COPY_CANCELED);
   EXPECT_EQ(results.back().count, 0u);
-  EXPECT_EQ(ReadBytes(dest + "a.bin"), "");
+  EXPECT_FALSE(Exists(dest + "a.bin"));
   // A new run starts afresh.
   job.deactivate();
   ASSERT_TRUE(job.prepare(TypeOf({"a.bin"}), source.c_str(), dest.c_str()));

@@ -248,13 +248,13 @@ struct InTheWayRow {
 TEST(WriterOpen, WhatIsInTheWayDecidesTheQuestionAndTheOutcome) {
   const std::vector<InTheWayRow> rows = {
       {"nothing there", 0, {}, true, false},
-      {"normal file, truncated without a question", FILE_ATTRIBUTE_NORMAL, {}, true, false},
+      {"normal file, replaced without a question", FILE_ATTRIBUTE_NORMAL, {}, true, false},
       {"read-only, Yes", FILE_ATTRIBUTE_READONLY, {{kReadOnly, IDYES}}, true, false},
       {"read-only, No", FILE_ATTRIBUTE_READONLY, {{kReadOnly, IDNO}}, false, true},
       {"folder", FILE_ATTRIBUTE_DIRECTORY, {{kFolder, IDOK}}, false, true},
       {"system file", FILE_ATTRIBUTE_SYSTEM, {{kSystem, IDOK}}, false, true},
-      {"read-only system file, Yes", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM,
-       {{kReadOnly, IDYES}, {kSystem, IDOK}}, false, false},
+      {"read-only system file, Yes, then refused as a system file", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM,
+       {{kReadOnly, IDYES}, {kSystem, IDOK}}, false, true},
   };
   std::string folder = FreshFolder("in-the-way");
   int n = 0;
@@ -272,11 +272,20 @@ TEST(WriterOpen, WhatIsInTheWayDecidesTheQuestionAndTheOutcome) {
     }
     Responder user;
     for (const auto &prompt : row.prompts) user.expect(prompt.first, prompt.second);
-    bool opened;
+    bool opened, replaced;
+    std::string aside;
     {
       Writer writer(path, kBlock);
       opened = writer.getHandle() != nullptr;
       if (opened) writer.write("new", 3);
+      replaced = writer.replaced();
+      aside = writer.original().aside;
+    }
+    // What a new file replaces is set aside beside it, never deleted by the Writer.
+    EXPECT_EQ(replaced, opened && row.attributes != 0);
+    if (replaced) {
+      EXPECT_EQ(aside, path + ".instbak");
+      EXPECT_EQ(ReadBytes(aside), "old");
     }
     EXPECT_EQ(opened, row.opens);
     auto seen = user.prompts();
@@ -295,11 +304,10 @@ TEST(WriterOpen, WhatIsInTheWayDecidesTheQuestionAndTheOutcome) {
     } else if (row.oldFileStays) {
       EXPECT_EQ(ReadBytes(path), "old");
       EXPECT_EQ(GetFileAttributesA(path.c_str()) & row.attributes, row.attributes) << "left untouched";
-    } else if (row.opens) {
+    } else {
+      ASSERT_TRUE(row.opens);
       EXPECT_EQ(ReadBytes(path), "new");
       EXPECT_EQ(GetFileAttributesA(path.c_str()) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM), 0u);
-    } else {
-      EXPECT_FALSE(Exists(path)) << "deleted after Yes, then refused as a system file";
     }
   }
 }

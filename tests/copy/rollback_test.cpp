@@ -1,5 +1,5 @@
-// Rollback after a cancelled or failed copy: what this run wrote goes, with the folders it leaves
-// empty; whatever was there before, or belongs to entries never reached, stays.
+// Rollback after a cancelled or failed copy: what this run wrote goes, with the folders it made; every
+// file it replaced comes back as it was; whatever belongs to entries never reached is not touched.
 #include <windows.h>
 
 #include <algorithm>
@@ -78,9 +78,9 @@ TEST_F(Rollback, AFullCancelOfAFreshInstallLeavesOnlyTheEmptyDestinationFolder) 
   CopyJob job;
   ASSERT_TRUE(job.prepare(type, source.c_str(), dest.c_str()));
   CopyFiles(job, 3);
-  CancelNow(job);  // the last file was created empty
+  CancelNow(job);  // between two files: the fourth is not begun
   ASSERT_EQ(Listing(dest), (std::vector<std::string>{"Data\\", "Data\\Sound\\", "Data\\Sound\\a.dat",
-                                                     "Data\\Sound\\d.dat", "Data\\b.dat", "c.dat"}));
+                                                     "Data\\b.dat", "c.dat"}));
   EXPECT_TRUE(job.rollback(type));
   EXPECT_TRUE(Listing(dest).empty()) << "no copied file and no folder of the copy is left";
   EXPECT_TRUE(IsFolder(dest)) << "the destination folder itself stays";
@@ -93,7 +93,8 @@ TEST_F(Rollback, AFolderHoldingAUsersFileStays) {
   InstTypeInfo type = TypeOf(entries);
   CopyJob job;
   ASSERT_TRUE(job.prepare(type, source.c_str(), dest.c_str()));
-  ASSERT_EQ(RunSteps(job).back().status, COPY_ALL_DONE);
+  CopyFiles(job, 2);
+  CancelNow(job);  // after the last file, before the end of the list was seen
   EXPECT_TRUE(job.rollback(type));
   EXPECT_EQ(Listing(dest), (std::vector<std::string>{"Data\\", "Data\\user.txt"}));
   EXPECT_EQ(ReadBytes(dest + "Data\\user.txt"), "mine");
@@ -204,7 +205,8 @@ TEST_F(Rollback, AFileThatCannotBeDeletedMakesTheResultFalse) {
   InstTypeInfo type = TypeOf({"a.dat", "b.dat"});
   CopyJob job;
   ASSERT_TRUE(job.prepare(type, source.c_str(), dest.c_str()));
-  ASSERT_EQ(RunSteps(job).back().status, COPY_ALL_DONE);
+  CopyFiles(job, 2);
+  CancelNow(job);
   HANDLE held = CreateFileA((dest + "a.dat").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   EXPECT_FALSE(job.rollback(type));
@@ -220,10 +222,159 @@ TEST_F(Rollback, LeadingBackslashesAndUnstartedJobsLeaveTheDestinationFolder) {
   ASSERT_TRUE(job.prepare(type, source.c_str(), dest.c_str()));
   EXPECT_TRUE(job.rollback(type)) << "nothing reached yet, nothing to delete";
   EXPECT_EQ(Listing(dest), (std::vector<std::string>{"other.dat"}));
-  ASSERT_EQ(RunSteps(job).back().status, COPY_ALL_DONE);
+  CopyFiles(job, 1);
+  CancelNow(job);
   ASSERT_TRUE(DeleteFileA((dest + "other.dat").c_str()));
   EXPECT_TRUE(job.rollback(type));
   EXPECT_TRUE(Listing(dest).empty());
   EXPECT_TRUE(IsFolder(dest));
+}
+
+// Gives the file its attributes and a creation and write time of its own, long before any copy.
+void Age(const std::string &path, DWORD attributes, int days) {
+  HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
+  ULARGE_INTEGER value;
+  value.QuadPart = 130000000000000000ull + static_cast<ULONGLONG>(days) * 864000000000ull;
+  FILETIME when = {value.LowPart, value.HighPart};
+  EXPECT_TRUE(SetFileTime(file, &when, &when, &when));
+  CloseHandle(file);
+  ASSERT_TRUE(SetFileAttributesA(path.c_str(), attributes));
+}
+
+// The earlier installation a reinstall runs over: files it replaces (one read-only, one hidden, one
+// longer than its new version), a file listed twice, the player's own files, and files of entries the
+// run does not reach.
+class Reinstall : public Rollback {
+ protected:
+  void SetUp() override {
+    Rollback::SetUp();
+    entries = {"game.exe", "Data\\a.dat", "Data\\ro.dat", "game.exe", "hidden.dat", "Data\\New\\n.dat",
+               "Data\\b.dat", "late.dat"};
+    Source("game.exe", Pattern(100, 1));
+    Source("Data\\a.dat", Pattern(kBlock, 2));
+    Source("Data\\ro.dat", Pattern(10, 3));
+    Source("hidden.dat", Pattern(20, 4));
+    Source("Data\\New\\n.dat", Pattern(30, 5));
+    Source("Data\\b.dat", Pattern(3 * kBlock + 7, 6));
+    Source("late.dat", Pattern(40, 7));
+    Existing("game.exe", Pattern(5000, 11));  // longer than the new one
+    Age(dest + "game.exe", FILE_ATTRIBUTE_ARCHIVE, 1);
+    Existing("Data\\a.dat", Pattern(10, 12));
+    Age(dest + "Data\\a.dat", FILE_ATTRIBUTE_NORMAL, 2);
+    Existing("Data\\ro.dat", "read-only");
+    Age(dest + "Data\\ro.dat", FILE_ATTRIBUTE_READONLY, 3);
+    Existing("hidden.dat", "hidden");
+    Age(dest + "hidden.dat", FILE_ATTRIBUTE_HIDDEN, 4);
+    Existing("Data\\b.dat", "old b");
+    Age(dest + "Data\\b.dat", FILE_ATTRIBUTE_NORMAL, 5);
+    Existing("late.dat", "late");
+    Age(dest + "late.dat", FILE_ATTRIBUTE_READONLY, 6);
+    Existing("save\\slot1.sav", "progress");
+    Existing("Data\\Empty\\keep.txt", "x");
+    before = TreeSnapshot(dest);
+  }
+  std::vector<std::string> entries;
+  std::vector<std::string> before;
+};
+
+TEST_F(Reinstall, ACancelInTheMiddleOfAFilePutsBackEverythingItReplaced) {
+  InstTypeInfo type = TypeOf(entries);
+  Responder user;
+  user.expect("読み取り専用", IDYES);
+  CopyJob job;
+  ASSERT_TRUE(job.prepare(type, source.c_str(), dest.c_str()));
+  {
+    // Reads 1 to 7 are the files before Data\b.dat (Data\a.dat takes two); its second block is held.
+    ReadSeam seam(9, ReadSeam::HOLD);
+    IoResult result;
+    do {
+      result = job.step();
+      ASSERT_NE(result.status, COPY_CANCELED);
+    } while (!seam.waitReached(0));
+    // Meanwhile the replaced files wait beside their new versions, recognisable by name.
+    EXPECT_EQ(ReadBytes(dest + "Data\\b.dat.instbak"), "old b");
+    EXPECT_EQ(ReadBytes(dest + "Data\\ro.dat.instbak"), "read-only");
+    EXPECT_EQ(ReadBytes(dest + "game.exe.instbak"), Pattern(5000, 11));
+    EXPECT_EQ(ReadBytes(dest + "game.exe.instbak2"), Pattern(100, 1)) << "the second copy set aside the first";
+    ASSERT_TRUE(job.requestCancel());
+    job.step();
+    seam.release();
+    ASSERT_EQ(RunSteps(job).back().status, COPY_CANCELED);
+  }
+  user.verifyAllAnswered();
+  EXPECT_TRUE(job.rollback(type));
+  EXPECT_EQ(TreeSnapshot(dest), before);
+}
+
+TEST_F(Reinstall, ACompletedCopyReplacesExactlyAndDropsWhatItSetAside) {
+  InstTypeInfo type = TypeOf(entries);
+  Responder user;
+  user.expect("読み取り専用", IDYES, nullptr, 2);
+  CopyJob job;
+  ASSERT_TRUE(job.prepare(type, source.c_str(), dest.c_str()));
+  ASSERT_EQ(RunSteps(job).back().status, COPY_ALL_DONE);
+  user.verifyAllAnswered();
+  EXPECT_TRUE(HasBytes(dest + "game.exe", Pattern(100, 1))) << "a longer old file leaves no tail behind";
+  EXPECT_TRUE(HasBytes(dest + "Data\\b.dat", Pattern(3 * kBlock + 7, 6)));
+  EXPECT_TRUE(HasBytes(dest + "hidden.dat", Pattern(20, 4)));
+  EXPECT_EQ(Listing(dest),
+            (std::vector<std::string>{"Data\\", "Data\\Empty\\", "Data\\Empty\\keep.txt", "Data\\New\\",
+                                      "Data\\New\\n.dat", "Data\\a.dat", "Data\\b.dat", "Data\\ro.dat", "game.exe",
+                                      "hidden.dat", "late.dat", "save\\", "save\\slot1.sav"}));
+  EXPECT_TRUE(job.rollback(type)) << "nothing is left to undo";
+  EXPECT_TRUE(HasBytes(dest + "game.exe", Pattern(100, 1)));
+}
+
+TEST_F(Reinstall, AReadOnlySystemFileAnsweredYesIsRefusedAndStaysWhole) {
+  Existing("sys.dat", "system");
+  Age(dest + "sys.dat", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM, 7);
+  Source("sys.dat", "new");
+  before = TreeSnapshot(dest);
+  InstTypeInfo type = TypeOf({"Data\\a.dat", "sys.dat", "late.dat"});
+  Responder user;
+  user.expect("読み取り専用", IDYES);
+  user.expect("同名のシステムファイル", IDOK);
+  CopyJob job;
+  ASSERT_TRUE(job.prepare(type, source.c_str(), dest.c_str()));
+  EXPECT_EQ(RunSteps(job).back().status, COPY_CANCELED);
+  user.verifyAllAnswered();
+  EXPECT_TRUE(job.rollback(type));
+  EXPECT_EQ(TreeSnapshot(dest), before);
+}
+
+TEST_F(Reinstall, ACancelBetweenTwoFilesOpensNothingMore) {
+  InstTypeInfo type = TypeOf({"Data\\a.dat", "late.dat"});
+  // The next entry's source is held open elsewhere: opening it would ask; its destination is
+  // read-only: making its Writer would ask too.
+  HANDLE held = CreateFileA((source + "late.dat").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  Responder user;
+  CopyJob job;
+  ASSERT_TRUE(job.prepare(type, source.c_str(), dest.c_str()));
+  CopyFiles(job, 1);
+  ASSERT_TRUE(job.requestCancel());
+  EXPECT_EQ(job.step().status, COPY_CANCELED);
+  EXPECT_EQ(job.step().status, COPY_CANCELED) << "and on every step while the request stands";
+  CloseHandle(held);
+  EXPECT_TRUE(user.prompts().empty()) << "no Reader, no Writer, no question";
+  EXPECT_EQ(ReadBytes(dest + "late.dat"), "late");
+  EXPECT_TRUE(job.rollback(type));
+  EXPECT_EQ(TreeSnapshot(dest), before);
+}
+
+TEST_F(Reinstall, ASetAsideNameInUseIsNeverWrittenOver) {
+  // Left by a run that died: all that is left of some earlier file.
+  Existing("Data\\a.dat.instbak", "older");
+  before = TreeSnapshot(dest);
+  InstTypeInfo type = TypeOf({"Data\\a.dat", "late.dat"});
+  CopyJob job;
+  ASSERT_TRUE(job.prepare(type, source.c_str(), dest.c_str()));
+  CopyFiles(job, 1);
+  EXPECT_EQ(ReadBytes(dest + "Data\\a.dat.instbak"), "older");
+  EXPECT_EQ(ReadBytes(dest + "Data\\a.dat.instbak2"), Pattern(10, 12));
+  CancelNow(job);
+  EXPECT_TRUE(job.rollback(type));
+  EXPECT_EQ(TreeSnapshot(dest), before);
 }
 }  // namespace

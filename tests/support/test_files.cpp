@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "gtest/gtest.h"
 
 std::string PrefixDosPath() {
@@ -78,4 +81,44 @@ void RemoveTree(const std::string &folder) {
     FindClose(search);
   }
   RemoveDirectoryA(base.c_str());
+}
+
+namespace {
+void SnapshotInto(const std::string &base, const std::string &prefix, std::vector<std::string> &lines) {
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((base + "\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    std::string name = found.cFileName;
+    if (name == "." || name == "..") continue;
+    std::string relative = prefix + name;
+    char line[160];
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      std::snprintf(line, sizeof line, "\\ attributes %lx", static_cast<unsigned long>(found.dwFileAttributes));
+      lines.push_back(relative + line);
+      SnapshotInto(base + "\\" + name, relative + "\\", lines);
+      continue;
+    }
+    // FNV-1a: enough to tell changed bytes apart without keeping them.
+    unsigned long long hash = 14695981039346656037ull;
+    for (unsigned char c : ReadBytes(base + "\\" + name)) hash = (hash ^ c) * 1099511628211ull;
+    std::snprintf(line, sizeof line, " attributes %lx size %lu hash %016llx created %08lx%08lx written %08lx%08lx",
+                  static_cast<unsigned long>(found.dwFileAttributes), static_cast<unsigned long>(found.nFileSizeLow),
+                  hash, static_cast<unsigned long>(found.ftCreationTime.dwHighDateTime),
+                  static_cast<unsigned long>(found.ftCreationTime.dwLowDateTime),
+                  static_cast<unsigned long>(found.ftLastWriteTime.dwHighDateTime),
+                  static_cast<unsigned long>(found.ftLastWriteTime.dwLowDateTime));
+    lines.push_back(relative + line);
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+}
+}  // namespace
+
+std::vector<std::string> TreeSnapshot(const std::string &folder) {
+  std::string base = folder;
+  if (!base.empty() && base.back() == '\\') base.pop_back();
+  std::vector<std::string> lines;
+  SnapshotInto(base, "", lines);
+  std::sort(lines.begin(), lines.end());
+  return lines;
 }

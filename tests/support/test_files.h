@@ -1,6 +1,7 @@
 #pragma once
 // Files and folders for test fixtures: whole-file bytes, folder trees, and the Wine prefix seen through Z:.
 #include <string>
+#include <vector>
 
 // The Wine prefix as a DOS path through Z:, without a trailing backslash.
 std::string PrefixDosPath();
@@ -17,3 +18,7 @@ bool IsFolder(const std::string &path);
 void MakeFolders(const std::string &folder);
 // Removes the folder with everything in it (attributes cleared first); a trailing backslash is allowed.
 void RemoveTree(const std::string &folder);
+
+// One line per file and folder below folder, sorted: the relative name, the attributes, and for a file its
+// size, a hash of its bytes and its creation and last-write times. Two equal snapshots: the tree is as it was.
+std::vector<std::string> TreeSnapshot(const std::string &folder);
