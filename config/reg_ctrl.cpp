@@ -89,15 +89,22 @@ bool RegCtrl::close(bool save) {
   }
   RegKey handle;
   if (!createKey(root, subkey, handle)) return false;
+  // Every value is tried; one the key refuses makes the save a failure, and the object stays open.
+  bool stored = true;
   for (const auto &entry : values) {
     const std::string &value = entry.second;
     const BYTE *bytes = reinterpret_cast<const BYTE *>(value.c_str());
+    LONG result;
     if (value.find('\0') != std::string::npos) {
-      RegSetValueExA(handle.get(), entry.first.c_str(), 0, REG_BINARY, bytes, static_cast<DWORD>(value.size()));
+      result = RegSetValueExA(handle.get(), entry.first.c_str(), 0, REG_BINARY, bytes,
+                              static_cast<DWORD>(value.size()));
     } else {
-      RegSetValueExA(handle.get(), entry.first.c_str(), 0, REG_SZ, bytes, static_cast<DWORD>(value.size() + 1));
+      result = RegSetValueExA(handle.get(), entry.first.c_str(), 0, REG_SZ, bytes,
+                              static_cast<DWORD>(value.size() + 1));
     }
+    stored = stored && result == ERROR_SUCCESS;
   }
+  if (!stored) return false;
   isOpen = false;
   return true;
 }

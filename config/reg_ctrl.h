@@ -23,7 +23,8 @@ class RegCtrl {
   // MODE_UPDATE only: replaces or adds the held value. False in other modes.
   bool set(const char *name, const std::string &value);
   // MODE_UPDATE with save: writes every held value (REG_BINARY when it holds a zero byte, else REG_SZ).
-  // False when not open or the key cannot be opened for writing. Values stay readable afterwards.
+  // False when not open, the key cannot be opened for writing, or the key refuses any value (the others are
+  // still stored, and the object stays open). Values stay readable afterwards.
   bool close(bool save);
 
  private:

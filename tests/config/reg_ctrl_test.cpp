@@ -58,6 +58,43 @@ class RegCtrlTest : public testing::Test {
   }
 };
 
+// Gives the key a DACL that grants the token's Administrators group only the given rights (and, with
+// denied set, refuses those rights to it too), through a handle held with every right from before, which
+// also puts full control back at the end so that the key can be removed.
+class KeyRights {
+ public:
+  explicit KeyRights(const char *subkey) {
+    RegCreateKeyExA(HKEY_LOCAL_MACHINE, subkey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_, nullptr);
+    DWORD size = sizeof admins_;
+    CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, admins_, &size);
+  }
+  virtual ~KeyRights() {
+    if (key_ == nullptr) return;
+    apply(KEY_ALL_ACCESS, 0);
+    RegCloseKey(key_);
+  }
+  KeyRights(const KeyRights &) = delete;
+  KeyRights &operator=(const KeyRights &) = delete;
+
+  // True when the key now holds that DACL.
+  bool apply(DWORD granted, DWORD denied) {
+    if (key_ == nullptr) return false;
+    BYTE buffer[512];
+    ACL *acl = reinterpret_cast<ACL *>(buffer);
+    if (!InitializeAcl(acl, sizeof buffer, ACL_REVISION)) return false;
+    if (denied != 0 && !AddAccessDeniedAce(acl, ACL_REVISION, denied, admins_)) return false;
+    if (!AddAccessAllowedAce(acl, ACL_REVISION, granted, admins_)) return false;
+    SECURITY_DESCRIPTOR descriptor;
+    if (!InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION)) return false;
+    if (!SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE)) return false;
+    return RegSetKeySecurity(key_, DACL_SECURITY_INFORMATION, &descriptor) == ERROR_SUCCESS;
+  }
+
+ private:
+  HKEY key_ = nullptr;
+  BYTE admins_[SECURITY_MAX_SID_SIZE] = {};
+};
+
 }  // namespace
 
 TEST_F(RegCtrlTest, MissingKeyInReadAndWriteModes) {
@@ -237,4 +274,69 @@ TEST_F(RegCtrlTest, OverlongSubkeyIsRefused) {
   EXPECT_FALSE(reg.open(tooLong.c_str(), MODE_UPDATE, HKEY_LOCAL_MACHINE));
   EXPECT_FALSE(reg.close(true));
   writeRaw(kTestKey, "marker", REG_SZ, "x");  // so that TearDown finds the key to remove
+}
+
+// Reading needs no more than read access: the start-up finds an installation under a key it may not change.
+TEST_F(RegCtrlTest, ReadModeOpensAKeyThatOnlyAllowsReading) {
+  writeRaw(kProductKey, "setup_data", REG_SZ, std::string("C:\\Game\\\0", 9));
+  KeyRights rights(kProductKey);
+  ASSERT_TRUE(rights.apply(KEY_READ, 0));
+  HKEY probe = nullptr;
+  ASSERT_NE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kProductKey, 0, KEY_ALL_ACCESS, &probe), ERROR_SUCCESS)
+      << "the registry enforces the key's DACL";
+
+  RegCtrl reader;
+  ASSERT_TRUE(reader.open(kProductKey, MODE_READ, HKEY_LOCAL_MACHINE));
+  std::string out;
+  EXPECT_TRUE(reader.get("setup_data", out));
+  EXPECT_EQ(out, "C:\\Game\\");
+  EXPECT_TRUE(reader.close(false));
+
+  RegCtrl updater;
+  EXPECT_FALSE(updater.open(kProductKey, MODE_UPDATE, HKEY_LOCAL_MACHINE));
+}
+
+// A save reports false when any value did not reach the key; the values the key took are stored all
+// the same, and the object stays open.
+TEST_F(RegCtrlTest, SaveThatTheKeyRefusesReportsFalse) {
+  struct Case {
+    const char *what;
+    bool withdrawRights;  // setting values is denied between open and close
+    std::string extraName;
+  };
+  const Case cases[] = {
+      {"setting values denied after open", true, ""},
+      {"a value name longer than the registry takes", false, std::string(16384, 'E')},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    SHDeleteKeyA(HKEY_LOCAL_MACHINE, kTestKey);
+    RegCtrl reg;
+    ASSERT_TRUE(reg.open(kProductKey, MODE_UPDATE, HKEY_LOCAL_MACHINE));
+    ASSERT_TRUE(reg.set("DisplayName", "ゲーム"));
+    if (!c.extraName.empty()) {
+      ASSERT_TRUE(reg.set(c.extraName.c_str(), "x"));
+    }
+    ASSERT_TRUE(reg.set("UninstallString", "C:\\Game\\uninst.exe"));
+    {
+      KeyRights rights(kProductKey);
+      if (c.withdrawRights) {
+        ASSERT_TRUE(rights.apply(KEY_ALL_ACCESS, KEY_SET_VALUE));
+      }
+      EXPECT_FALSE(reg.close(true));
+    }
+    std::string out;
+    EXPECT_TRUE(reg.get("DisplayName", out));
+    EXPECT_EQ(out, "ゲーム");
+    if (c.withdrawRights) {
+      EXPECT_FALSE(readRaw(kProductKey, "DisplayName").found);
+      // Once the rights are back, the same object saves.
+      EXPECT_TRUE(reg.close(true));
+      EXPECT_FALSE(reg.close(true));  // closed now
+    } else {
+      // Names sort the refused value between the two others: both were still stored.
+      EXPECT_EQ(readRaw(kProductKey, "DisplayName").data, std::string("ゲーム") + '\0');
+      EXPECT_EQ(readRaw(kProductKey, "UninstallString").data, std::string("C:\\Game\\uninst.exe") + '\0');
+    }
+  }
 }
