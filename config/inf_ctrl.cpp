@@ -150,21 +150,27 @@ bool InfCtrl::close(bool save) {
   // Text mode: every LF is stored as CR LF.
   FILE *file = std::fopen(path, "w");
   if (file == nullptr) return false;
-  if (!comment.empty()) std::fprintf(file, "#%s\n", comment.c_str());
+  // A full or failing device must not pass for a saved file: every write counts, and so does the flush
+  // that fclose does of whatever is still buffered.
+  bool written = true;
+  auto put = [&](int result) { written = written && result >= 0; };
+  if (!comment.empty()) put(std::fprintf(file, "#%s\n", comment.c_str()));
   const std::string *previousKey = nullptr;
   for (const auto &entry : entries) {
     // A statement without a key cannot be read back, and its values would spoil the statement after it.
     if (entry.first.empty()) continue;
     if (previousKey == nullptr || *previousKey != entry.first) {
-      if (previousKey != nullptr) std::fputs(";\n", file);
-      std::fprintf(file, "%s =\n\t\"%s\"", entry.first.c_str(), entry.second.c_str());
+      if (previousKey != nullptr) put(std::fputs(";\n", file));
+      put(std::fprintf(file, "%s =\n\t\"%s\"", entry.first.c_str(), entry.second.c_str()));
       previousKey = &entry.first;
     } else {
-      std::fprintf(file, ",\n\t\"%s\"", entry.second.c_str());
+      put(std::fprintf(file, ",\n\t\"%s\"", entry.second.c_str()));
     }
   }
-  if (previousKey != nullptr) std::fputs(";", file);
-  std::fclose(file);
+  if (previousKey != nullptr) put(std::fputs(";", file));
+  put(std::ferror(file) ? -1 : 0);
+  put(std::fclose(file) == 0 ? 0 : -1);
+  if (!written) return false;  // stays open, so that a later save can try again
   isOpen = false;
   return true;
 }
