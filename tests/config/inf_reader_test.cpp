@@ -41,6 +41,8 @@ const SyntaxCase kSyntaxCases[] = {
     {"1500-byte key keeps 1023 bytes", kKeyLong1500 + " = v ;", {{kKeyLong1500.substr(0, 1023), {"v"}}}},
     {"number sign in quotes, then semicolon", "A = \"x#y\";", {}},
     {"number sign in quotes, then line end", "A = \"x#y\"\n", {{"A", {"x"}}}},
+    // The closing quote lies in the comment and still flips: the next statement reads unquoted.
+    {"double quote flips inside a comment", "A = \"x#y\";\nB = c d ;", {{"B", {"c", "d"}}}},
     {"comment ended by semicolon discards the token", "A = x#c;", {}},
     {"comment after a separator", "A = x #c\n;", {{"A", {"x"}}}},
     {"semicolon ends a comment", "#note; A = \"v\";", {{"A", {"v"}}}},
