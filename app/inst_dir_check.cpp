@@ -14,8 +14,9 @@ int InstSettings::checkInstDir(const InstTypeInfo &type, const char *src, const 
   const std::string folder = dest;
   const size_t folderLength = folder.size();
   // Every destination path (folder, entry, one separator and the terminator) must fit a path buffer, and so
-  // must the folder itself, which the copy job keeps in one.
-  bool tooLong = folderLength + 1 > MAX_PATH;
+  // must the folder itself, which the copy job keeps in one, and the uninst.inf that finishing writes there.
+  static const char kUninstInf[] = "uninst.inf";
+  bool tooLong = folderLength + sizeof(kUninstInf) > MAX_PATH;
   for (const std::string &entry : type.entries) {
     if (entry.size() + folderLength + 2 > MAX_PATH) tooLong = true;
     if (tooLong) break;

@@ -80,7 +80,9 @@ void CInstDlg::cancelInst() {
 }
 
 void CInstDlg::startReturnProgram() {
-  if (returnProgram.empty()) return;
+  // Once per run, however the run ends and however often cancel is confirmed.
+  if (returnProgram.empty() || returnProgramStarted) return;
+  returnProgramStarted = true;
   STARTUPINFOA startup = {};
   startup.cb = sizeof(startup);
   startup.dwFlags = STARTF_USESHOWWINDOW;

@@ -73,6 +73,7 @@ class CInstDlg : public Dialog {
   InstTypeList instTypes;          // from inst.inf, in file order
   InstSettings settings;
   std::string returnProgram;       // started when the installer ends
+  bool returnProgramStarted = false;
   std::string sourceFolder;        // holds inst.inf and the files to copy
   bool additive = false;           // an additional installation into an existing one
   std::string programGroup;        // start-menu program group, relative to the Programs folder
@@ -107,6 +108,8 @@ class CInstDlg : public Dialog {
   void runStartSequence();
   void runExitSequence();
   void copyToWindowsFolder(const std::string &src);
+  // After the completion message: the game is installed, but what an uninstaller needs is missing.
+  void warnNotRemovable(const char *instDir, bool entryWritten, bool uninstInfWritten);
 
   DECLARE_MESSAGE_MAP()
 };

@@ -104,7 +104,8 @@ void CInstDlg::runStartSequence() {
 
   startButton.EnableWindow(false);
   runFileCopy();
-  copyToWindowsFolder(src);
+  // Only a completed installation puts a file into the Windows folder, where it is recorded for removal.
+  if (phase == PHASE_DONE) copyToWindowsFolder(src);
 }
 
 void CInstDlg::copyToWindowsFolder(const std::string &src) {

@@ -33,34 +33,45 @@ std::unique_ptr<char[]> readWholeFile(const std::string &path) {
 }
 }  // namespace
 
+void CInstDlg::warnNotRemovable(const char *instDir, bool entryWritten, bool uninstInfWritten) {
+  std::string text =
+      "ゲームのインストールは完了しましたが、アンインストールに必要な情報を書き込めませんでした。"
+      "このゲームはアンインストーラーで自動的に削除することができません。\n";
+  if (!entryWritten) text += "\n・Windowsのアンインストール情報をレジストリに登録できませんでした。";
+  if (!uninstInfWritten)
+    text += std::string("\n・ファイルを書き込めませんでした。\n\n　ファイル名：\"") + instDir + "uninst.inf\"";
+  MessageBox(text.c_str(), "アンインストール情報の登録エラー", MB_OK | MB_ICONWARNING);
+}
+
 void CInstDlg::finishInst() {
   setupLog.print("--- finishInst()\n");
   phase = PHASE_FINISHING;
   cancelButton.EnableWindow(false);
   setupLog.print("*");
-  // One byte more than a path: the backslash may still have to be added to 259 characters.
+  // The folder the files were copied into, not the edit's text read again: registering another folder
+  // would leave the files where nothing finds or removes them.
   char instDir[MAX_PATH + 1] = {};
-  folderEdit.GetWindowText(instDir, MAX_PATH);
-  setupLog.print("*");
-  PathRemoveBlanksA(instDir);
+  lstrcpynA(instDir, settings.copyJob.destinationFolder(), MAX_PATH);
   setupLog.print("*");
   PathAddBackslashA(instDir);
   setupLog.print("*\n");
 
+  bool entryWritten = true;
   if (!additive) {
     settings.registerStartMenu(instDir, programGroup.c_str(), desktopShortcut, allUsers);
-    settings.registerUninstInfo(instDir);
+    entryWritten = settings.registerUninstInfo(instDir);
     std::string productKey = "SOFTWARE\\" + settings.inf.get("VenderName", 0) + "\\" + settings.inf.get("AppName", 0);
     RegCtrl product;
     product.open(productKey.c_str(), MODE_UPDATE, HKEY_LOCAL_MACHINE);
     product.set("setup_data", instDir);
     product.close(true);
   }
-  settings.writeUninstInf(instDir);
+  bool uninstInfWritten = settings.writeUninstInf(instDir);
   phase = PHASE_DONE;
 
   MessageBox(additive ? "追加インストールが完了しました。" : "インストールが完了しました。", "正常終了",
              MB_OK | MB_ICONINFORMATION);
+  if (!entryWritten || !uninstInfWritten) warnNotRemovable(instDir, entryWritten, uninstInfWritten);
 
   static const int kLabelsAndFrames[] = {IDC_DEST_GROUP,    IDC_DRIVE_LABEL,   IDC_FOLDER_LABEL, IDC_TYPE_GROUP,
                                          IDC_NEEDCAP_LABEL, IDC_FREECAP_LABEL, IDC_BROWSE};

@@ -204,7 +204,7 @@ TEST_P(CancelDuringCopyTest, RollsBackAndEnds) {
   EXPECT_FALSE(fixture::Exists("C:\\Target\\Cancel\\d.dat"));
   EXPECT_TRUE(fixture::IsFolder("C:\\Target\\Cancel")) << "the destination folder itself stays";
   EXPECT_EQ(fixture::RegisteredFolder(kVender, kApp), "") << "nothing registered";
-  EXPECT_TRUE(fixture::Exists(windowsCopy_)) << "CopyToWinDir follows the copy whatever its outcome";
+  EXPECT_FALSE(fixture::Exists(windowsCopy_)) << "only a completed installation copies into the Windows folder";
   EXPECT_TRUE(returned.WaitForLines(1)) << "the cancel starts the return program";
   EXPECT_FALSE(dialog_.settings.prepared);
 }
