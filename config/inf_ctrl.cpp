@@ -215,6 +215,21 @@ bool InfCtrl::getInt(const char *key, int index, int &out) const {
   return !value.empty();
 }
 
+bool InfCtrl::storable(const std::string &value) {
+  if (value.empty() || value.size() > kMaxToken) return false;
+  for (size_t i = 0; i < value.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(value[i]);
+    if (c == 0x1A) return false;  // ends the file for the text-mode reader, wherever it stands
+    if (isLeadByte(c)) {
+      // Without a second byte, the closing quote would become it.
+      if (++i == value.size() || value[i] == '\0' || value[i] == 0x1A) return false;
+      continue;
+    }
+    if (isSeparator(c) || c == '#' || c == ';') return false;
+  }
+  return true;
+}
+
 bool InfCtrl::add(const char *key, const std::string &value) {
   if (mode != MODE_WRITE && mode != MODE_UPDATE) return false;
   entries.emplace(key != nullptr ? key : "", value);

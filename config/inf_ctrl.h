@@ -34,6 +34,12 @@ class InfCtrl {
   // In MODE_WRITE and MODE_UPDATE appends value after the values of key and returns true; else false.
   bool add(const char *key, const std::string &value);
 
+  // True when value, saved by close(true), reads back by open as the same single value: not empty, at most
+  // 1023 bytes, not ending in the first byte of a two-byte character, and, outside two-byte characters, none
+  // of TAB, LF, CR, double quote, comma, equals sign, braces, number sign, semicolon, NUL or 0x1A (which ends
+  // a file for the reader). Spaces are kept, as the writer quotes every value.
+  static bool storable(const std::string &value);
+
   // One-line header written as "#comment" at the top of a saved file; no LF, no ';', even number of '"'.
   std::string comment;
 

@@ -210,3 +210,34 @@ TEST(InfWriter, RoundTripKeepsKeysValuesAndOrder) {
     EXPECT_EQ(readBytes(path), written) << "seed " << seed;  // nothing more, nothing less was read back
   }
 }
+
+// storable says exactly which values come back from a save as they went in: every byte in the middle of
+// a value, as the second byte of a two-byte character and at the end, against a real save and read.
+TEST(InfWriter, StorableMeansTheValueReadsBackUnchanged) {
+  TempFolder temp;
+  const std::string path = temp.file("storable.inf");
+  std::vector<std::string> values = {"", std::string(1023, 'v'), std::string(1024, 'v'), "Sample Game",
+                                     "ボ表マ", "a\x83"};
+  for (int b = 1; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    values.push_back(std::string("a") + c + "z");
+    values.push_back(std::string("\x83") + c + "z");
+    values.push_back(std::string("a") + c);
+  }
+  int refused = 0;
+  for (const std::string &value : values) {
+    InfCtrl out;
+    ASSERT_TRUE(out.open(path.c_str(), MODE_WRITE));
+    ASSERT_TRUE(out.add("K", value));
+    ASSERT_TRUE(out.close(true));
+    InfCtrl in;
+    ASSERT_TRUE(in.open(path.c_str(), MODE_READ));
+    const bool readsBack = in.count("K") == 1 && in.get("K", 0) == value;
+    EXPECT_EQ(InfCtrl::storable(value), readsBack) << testing::PrintToString(value);
+    refused += readsBack ? 0 : 1;
+  }
+  // The empty, the overlong and the cut two-byte value; the eleven bytes the reader keeps out of a value (TAB LF
+  // CR " # , ; = { } and 0x1A) in the middle and again at the end; 0x1A as a second byte; the 60 first bytes
+  // at the end.
+  EXPECT_EQ(refused, 3 + 11 + 11 + 1 + 60);
+}
