@@ -75,7 +75,9 @@ bool IsBelow(const std::string &path, const std::string &folder) {
   const std::string p = PathKey(path);
   std::string f = PathKey(folder);
   if (f.empty()) return false;
-  if (f.back() != '\\') f += '\\';
+  // Only a root's key ends in a separator; any other last byte 0x5C is a double-byte character's.
+  const bool root = f.size() == 3 && f[1] == ':' && f[2] == '\\';
+  if (!root) f += '\\';
   // The folder's key ends at a part boundary, so "C:\GAMES" is not above "C:\GAMESX".
   return p.size() > f.size() && p.compare(0, f.size(), f) == 0;
 }

@@ -40,6 +40,9 @@ void CUninstDlg::show(size_t done) {
 }
 
 LRESULT CUninstDlg::OnRun(WPARAM, LPARAM) {
+  // The dialog manager would show the window only when its queue first runs empty: after the work.
+  ShowWindow(SW_SHOW);
+  UpdateWindow(hwnd());
   for (;;) {
     show(work_.done());
     if (!work_.step()) break;

@@ -1,0 +1,129 @@
+// The real uninst.exe, started as a script or the list of programs would start it: its temporary
+// copy does the work and is gone afterwards, the original's file goes too, and the exit code says
+// what happened.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "tests/support/dialog_driver.h"
+#include "tests/support/responder.h"
+#include "tests/support/test_files.h"
+#include "tests/uninst/removal_fixture.h"
+#include "uninst/uninstallation.h"
+
+namespace {
+
+std::string builtUninstaller() {
+  std::string path = std::string("Z:") + UNINST_EXE;
+  for (char &c : path)
+    if (c == '/') c = '\\';
+  return path;
+}
+
+std::vector<std::string> tempCopies() {
+  char temp[MAX_PATH + 1] = {};
+  GetTempPathA(MAX_PATH, temp);
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((std::string(temp) + "uns*.tmp").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do names.push_back(found.cFileName);
+  while (FindNextFileA(search, &found));
+  FindClose(search);
+  return names;
+}
+
+// Starts the program with arguments and returns its process handle (null when it did not start).
+HANDLE start(const std::string &program, const std::string &arguments) {
+  std::string commandLine = "\"" + program + "\" " + arguments;
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, "C:\\", &startup,
+                      &process))
+    return nullptr;
+  CloseHandle(process.hThread);
+  return process.hProcess;
+}
+
+// The exit code; -1 when the program did not end within a minute (it hangs).
+int finish(HANDLE process) {
+  if (process == nullptr) return -1;
+  DWORD code = static_cast<DWORD>(-1);
+  if (WaitForSingleObject(process, 60000) == WAIT_OBJECT_0) GetExitCodeProcess(process, &code);
+  else TerminateProcess(process, 99);
+  CloseHandle(process);
+  return static_cast<int>(code);
+}
+
+void installRealUninstaller(const FullInstall &install) {
+  const std::string target = install.path("uninst.exe");
+  ASSERT_TRUE(CopyFileA(builtUninstaller().c_str(), target.c_str(), FALSE)) << builtUninstaller();
+  SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_READONLY);  // as copied from a disc
+}
+
+TEST(UninstallerProgram, SilentRunsGiveTheExitCodeOfWhatHappened) {
+  ASSERT_TRUE(tempCopies().empty());
+  struct Case {
+    const char *what;
+    const char *playerFile;  // a file the game made, or null
+    bool removeInf;
+    int code;
+  } cases[] = {
+      {"everything recorded", nullptr, false, UNINST_ALL_REMOVED},
+      {"a saved game stays", "save\\save01.dat", false, UNINST_SOMETHING_LEFT},
+      {"no uninst.inf", nullptr, true, UNINST_NOTHING_DONE},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    FullInstall install;
+    installRealUninstaller(install);
+    if (c.playerFile != nullptr) install.file(c.playerFile, "saved");
+    if (c.removeInf) DeleteFileA(install.path("uninst.inf").c_str());
+    EXPECT_EQ(finish(start(install.path("uninst.exe"), "/S")), c.code);
+    if (c.code == UNINST_NOTHING_DONE) {
+      EXPECT_TRUE(Exists(install.path("uninst.exe")));
+      EXPECT_TRUE(Exists(install.path("hyouji.exe")));
+      EXPECT_TRUE(KeyExists(install.uninstallKey));
+    } else {
+      EXPECT_FALSE(Exists(install.path("hyouji.exe")));
+      EXPECT_FALSE(Exists(install.group));
+      EXPECT_FALSE(KeyExists(install.uninstallKey));
+      // The original's file goes once it has ended, right after the copy handed it the result.
+      EXPECT_TRUE(driver::WaitUntil([&] { return !Exists(install.path("uninst.exe")); }));
+      if (c.playerFile != nullptr) {
+        EXPECT_EQ(ReadBytes(install.path(c.playerFile)), "saved");
+      } else {
+        EXPECT_TRUE(driver::WaitUntil([&] { return !Exists(install.folder()); }));
+      }
+    }
+    // The temporary copy is removed when it ends.
+    EXPECT_TRUE(driver::WaitUntil([] { return tempCopies().empty(); })) << tempCopies().size() << " copies left";
+  }
+}
+
+TEST(UninstallerProgram, NoToTheQuestionRemovesNothing) {
+  FullInstall install;
+  installRealUninstaller(install);
+  HANDLE process = start(install.path("uninst.exe"), "");
+  ASSERT_NE(process, nullptr);
+  HWND question = nullptr;
+  EXPECT_TRUE(driver::WaitUntil([&] {
+    question = FindWindowA("#32770", "確認");
+    return question != nullptr;
+  }));
+  std::string text(1024, '\0');
+  text.resize(GetDlgItemTextA(question, 0xFFFF, &text[0], static_cast<int>(text.size())));
+  EXPECT_EQ(text, "「表示テスト」をコンピューターから削除します。よろしいですか？");
+  PostMessageA(question, WM_COMMAND, IDNO, 0);
+  EXPECT_EQ(finish(process), UNINST_NOTHING_DONE);
+  EXPECT_TRUE(Exists(install.path("uninst.exe")));
+  EXPECT_TRUE(Exists(install.path("hyouji.exe")));
+  EXPECT_TRUE(Exists(install.group + "\\表示テスト.lnk"));
+  EXPECT_TRUE(KeyExists(install.uninstallKey));
+  EXPECT_TRUE(driver::WaitUntil([] { return tempCopies().empty(); })) << tempCopies().size() << " copies left";
+}
+
+}  // namespace
