@@ -118,6 +118,25 @@ TEST_F(CheckInstDirTest, EntryPathsMustFitAPathBuffer) {
   }
 }
 
+TEST_F(CheckInstDirTest, TheFolderMustLeaveRoomForUninstInf) {
+  load("");
+  // Short entries fit either way; "<dest>uninst.inf" is 259 bytes (accepted) or 260 (refused).
+  for (size_t uninstInfPath : {size_t(259), size_t(260)}) {
+    InstTypeInfo type("Short");
+    type.entries = {"a.dat"};
+    size_t destLength = uninstInfPath - std::string("uninst.inf").size();
+    std::string dest = "C:\\" + std::string(destLength - 4, 'p') + "\\";
+    ASSERT_EQ(dest.size(), destLength);
+    Responder user;
+    bool fits = uninstInfPath == 259;
+    user.expect(fits ? "は存在しません。作成しますか？" : "が長すぎるため", fits ? IDNO : IDOK);
+    EXPECT_EQ(settings_.checkInstDir(type, (source_ + "\\").c_str(), dest.c_str()),
+              fits ? INSTDIR_DECLINED : INSTDIR_ERROR);
+    user.verifyAllAnswered();
+    EXPECT_FALSE(settings_.prepared);
+  }
+}
+
 TEST_F(CheckInstDirTest, AdditiveInstallationAsksNothing) {
   load("AdditiveInstall = enable ;\n");
   Responder user;

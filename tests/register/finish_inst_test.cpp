@@ -3,6 +3,7 @@
 #include <shlobj.h>
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -120,7 +121,10 @@ class FinishInstTest : public testing::Test {
       HWND shortcuts = driver::WaitForDialog("ショートカットの作成");
       driver::Click(shortcuts, IDOK);
     }
-    EXPECT_TRUE(driver::WaitUntil([d] { return driver::IsItemVisible(d, IDC_FINISH_TEXT); }, 30000));
+    // The final view is complete once the exit button can be pressed.
+    EXPECT_TRUE(driver::WaitUntil(
+        [d] { return driver::ItemText(d, IDC_INST_START) == "終了" && driver::IsItemEnabled(d, IDC_INST_START); },
+        30000));
   }
 
   // The final view: only the picture, the text box, the disabled cancel button and the exit button.
@@ -206,12 +210,15 @@ TEST_F(FinishInstTest, ShortcutsComeBeforeEveryOtherRegistration) {
   user.expect("インストールを開始します。", IDYES);
   user.expect("は存在しません。作成しますか？", IDYES);
   bool nothingElseYet = false;
+  bool cancelDisabled = false;
+  CInstDlg dialog;
   user.expect("の作成に失敗しました。", IDOK, [&](const Prompt &) {
     nothingElseYet = !FileExists(std::string(kInstDir) + "uninst.inf") && valueOf(kProductKey, "setup_data").empty() &&
                      valueOf(kUninstallKey, "DisplayName").empty();
+    // From here on a cancel could no longer undo anything.
+    cancelDisabled = !IsWindowEnabled(GetDlgItem(dialog.hwnd(), IDC_INST_CANCEL));
   });
   user.expect(kDone, IDOK);
-  CInstDlg dialog;
   EXPECT_EQ(runInstaller(dialog, [&](HWND d) {
               installInto(d, kInstDir, true);
               expectFinalView(d);
@@ -220,6 +227,7 @@ TEST_F(FinishInstTest, ShortcutsComeBeforeEveryOtherRegistration) {
             IDOK);
   user.verifyAllAnswered();
   EXPECT_TRUE(nothingElseYet);
+  EXPECT_TRUE(cancelDisabled);
   // The failure stopped nothing after it.
   EXPECT_EQ(valueOf(kUninstallKey, "DisplayName"), "ヴェルクの冒険");
   EXPECT_EQ(valueOf(kProductKey, "setup_data"), kInstDir);
@@ -306,5 +314,117 @@ TEST_F(FinishInstTest, AdditionalInstallationOnlyExtendsUninstInf) {
   ULONGLONG after = 0;
   ASSERT_TRUE(KeyWriteTime(kProductKey, after));
   EXPECT_EQ(after, before);
+}
+
+TEST_F(FinishInstTest, APaddedFolderTextOverAPathLongRegistersTheFolderTheFilesWentTo) {
+  // Blanks before a folder that fits: the whole text is longer than a path buffer.
+  const std::string folder = "C:\\Velk\\" + std::string(200, 'L');
+  const std::string padded = std::string(70, ' ') + folder;
+  ASSERT_GT(padded.size(), 259u);
+  const std::string instDir = folder + "\\";
+  Responder user;
+  user.expect("インストールを開始します。", IDYES);
+  user.expect("インストールを強行しますか？", IDYES);
+  user.expect("は存在しません。作成しますか？", IDYES);
+  user.expect(kDone, IDOK);
+  CInstDlg dialog;
+  EXPECT_EQ(runInstaller(dialog, [&](HWND d) {
+              installInto(d, padded, true);
+              driver::Click(d, IDC_INST_START);
+            }),
+            IDOK);
+  user.verifyAllAnswered();
+  EXPECT_EQ(ReadFileBytes(instDir + "game.exe"), std::string(3000, 'g'));
+  EXPECT_EQ(valueOf(kProductKey, "setup_data"), instDir);
+  EXPECT_EQ(valueOf(kUninstallKey, "UninstallString"), instDir + "uninst.exe");
+  EXPECT_TRUE(FileExists(instDir + "uninst.inf"));
+  LinkInfo start = ReadLink(ShellFolder(CSIDL_COMMON_PROGRAMS) + "\\Velk\\ヴェルクの冒険\\ゲーム開始.lnk");
+  EXPECT_EQ(start.target, instDir + "game.exe");
+}
+
+// Refuses every change to the key's values while it lives (the key is made when missing), then gives
+// full control back so that the key can be removed.
+class ReadOnlyKey {
+ public:
+  explicit ReadOnlyKey(const char *subkey) {
+    RegCreateKeyExA(HKEY_LOCAL_MACHINE, subkey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_, nullptr);
+    DWORD size = sizeof admins_;
+    CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, admins_, &size);
+    applied_ = apply(KEY_READ);
+  }
+  virtual ~ReadOnlyKey() {
+    if (key_ == nullptr) return;
+    apply(KEY_ALL_ACCESS);
+    RegCloseKey(key_);
+  }
+  bool applied() const { return applied_; }
+
+ private:
+  bool apply(DWORD granted) {
+    if (key_ == nullptr) return false;
+    BYTE buffer[256];
+    ACL *acl = reinterpret_cast<ACL *>(buffer);
+    SECURITY_DESCRIPTOR descriptor;
+    return InitializeAcl(acl, sizeof buffer, ACL_REVISION) &&
+           AddAccessAllowedAce(acl, ACL_REVISION, granted, admins_) &&
+           InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) &&
+           SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE) &&
+           RegSetKeySecurity(key_, DACL_SECURITY_INFORMATION, &descriptor) == ERROR_SUCCESS;
+  }
+  HKEY key_ = nullptr;
+  BYTE admins_[SECURITY_MAX_SID_SIZE] = {};
+  bool applied_ = false;
+};
+
+TEST_F(FinishInstTest, WhatAnUninstallerNeedsThatCannotBeWrittenIsSaidAfterTheCompletionMessage) {
+  const std::string warning =
+      "ゲームのインストールは完了しましたが、アンインストールに必要な情報を書き込めませんでした。"
+      "このゲームはアンインストーラーで自動的に削除することができません。\n";
+  const std::string registryLine = "\n・Windowsのアンインストール情報をレジストリに登録できませんでした。";
+  const std::string fileLine =
+      std::string("\n・ファイルを書き込めませんでした。\n\n　ファイル名：\"") + kInstDir + "uninst.inf\"";
+  struct Case {
+    const char *name;
+    bool entryRefused, fileRefused;
+    std::string expected;  // empty: no warning
+  } cases[] = {
+      {"both written", false, false, ""},
+      {"uninst.inf refused", false, true, warning + fileLine},
+      {"Uninstall entry refused", true, false, warning + registryLine},
+      {"both refused", true, true, warning + registryLine + fileLine},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    cleanUp();
+    SetUp();
+    // A folder where uninst.inf should go, and an Uninstall entry that takes no values.
+    if (c.fileRefused) MakeFolders(std::string(kInstDir) + "uninst.inf");
+    std::unique_ptr<ReadOnlyKey> key;
+    if (c.entryRefused) {
+      key.reset(new ReadOnlyKey(kUninstallKey));
+      ASSERT_TRUE(key->applied());
+    }
+    Responder user;
+    user.expect("インストールを開始します。", IDYES);
+    user.expect(c.fileRefused ? "は既に存在します。" : "は存在しません。作成しますか？", IDYES);
+    user.expect(kDone, IDOK);
+    if (!c.expected.empty()) user.expect("アンインストールに必要な情報を書き込めませんでした", IDOK);
+    CInstDlg dialog;
+    EXPECT_EQ(runInstaller(dialog, [&](HWND d) {
+                installInto(d, kInstDir, true);
+                driver::Click(d, IDC_INST_START);
+              }),
+              IDOK);
+    user.verifyAllAnswered();
+    key.reset();
+    std::vector<Prompt> prompts = user.prompts();
+    ASSERT_EQ(prompts.size(), c.expected.empty() ? 3u : 4u);
+    EXPECT_EQ(prompts[2].text, kDone);
+    if (c.expected.empty()) continue;
+    EXPECT_EQ(prompts[3].text, c.expected);
+    EXPECT_EQ(prompts[3].caption, "アンインストール情報の登録エラー");
+    EXPECT_EQ(prompts[3].flags, static_cast<UINT>(MB_OK | MB_ICONWARNING));
+    EXPECT_EQ(prompts[3].owner, prompts[0].owner);
+  }
 }
 }  // namespace
