@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/inst_dlg.h"
+#include "app/name_reserve.h"
 #include "app/path_text.h"
 #include "copy/drive_space.h"
 #include "ui/shortcut_dlg.h"
@@ -79,12 +80,7 @@ void CInstDlg::runStartSequence() {
   chosenType = type;
   std::string src = getSourcePath("");
 
-  size_t room = 0;
-  for (int i = 0;; ++i) {
-    const std::string &item = settings.inf.get("MenuItem", i);
-    if (item.empty()) break;
-    if (item.size() > room) room = item.size();
-  }
+  const int nameReserve = ShortcutNameReserve(settings.inf);
 
   if (settings.checkInstDir(type, src.c_str(), dest.c_str()) != INSTDIR_OK) return;
 
@@ -92,7 +88,7 @@ void CInstDlg::runStartSequence() {
     // Owned by the main dialog, which takes no input while the shortcut dialog is open.
     CShortcutDlg shortcuts(hwnd());
     shortcuts.programGroup = programGroup;
-    shortcuts.nameReserve = static_cast<int>(room) + 4;
+    shortcuts.nameReserve = nameReserve;
     if (shortcuts.DoModal() != IDOK) {
       settings.reset();
       return;
