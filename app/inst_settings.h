@@ -47,7 +47,8 @@ class InstSettings {
   // backslash; programGroup is relative to the Programs folder. Fills programGroupFolder, groupExisted,
   // programIcons, desktopShortcutPath. Always true.
   bool registerStartMenu(const char *instDir, const char *programGroup, bool desktopShortcut, bool allUsers);
-  // The entry in the system's list of installed programs. True when it was written.
+  // The entry in the system's list of installed programs; an additional installation only adds its KB to the
+  // entry's EstimatedSize. True when it was written.
   bool registerUninstInfo(const char *instDir);
   // Writes (or, in an additional installation, extends) uninst.inf in instDir. True when it was written.
   bool writeUninstInf(const char *instDir);

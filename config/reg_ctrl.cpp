@@ -56,8 +56,13 @@ bool RegCtrl::open(const char *path, int openMode, HKEY rootKey) {
       value.assign(bytes, zero != nullptr ? static_cast<const char *>(zero) - bytes : dataSize);
     } else if (type == REG_BINARY) {
       value.assign(bytes, dataSize);
+    } else if (type == REG_DWORD && dataSize == sizeof(DWORD)) {
+      DWORD number = 0;
+      std::memcpy(&number, bytes, sizeof number);
+      numbers.emplace(std::string(name.data(), nameSize), number);
+      continue;
     } else {
-      continue;  // numbers, expandable and multi-part texts are neither held nor written back
+      continue;  // expandable and multi-part texts are neither held nor written back
     }
     values.emplace(std::string(name.data(), nameSize), value);  // the first of equal names is kept
   }
@@ -78,6 +83,19 @@ bool RegCtrl::get(const char *name, std::string &out) const {
 bool RegCtrl::set(const char *name, const std::string &value) {
   if (mode != MODE_UPDATE) return false;
   values[name != nullptr ? name : ""] = value;
+  return true;
+}
+
+bool RegCtrl::getNumber(const char *name, DWORD &out) const {
+  const auto it = numbers.find(name != nullptr ? name : "");
+  out = it != numbers.end() ? it->second : 0;
+  return it != numbers.end();
+}
+
+bool RegCtrl::setNumber(const char *name, DWORD value) {
+  if (mode != MODE_UPDATE) return false;
+  numbers[name != nullptr ? name : ""] = value;
+  numbersSet[name != nullptr ? name : ""] = value;
   return true;
 }
 
@@ -102,6 +120,11 @@ bool RegCtrl::close(bool save) {
       result = RegSetValueExA(handle.get(), entry.first.c_str(), 0, REG_SZ, bytes,
                               static_cast<DWORD>(value.size() + 1));
     }
+    stored = stored && result == ERROR_SUCCESS;
+  }
+  for (const auto &number : numbersSet) {
+    const LONG result = RegSetValueExA(handle.get(), number.first.c_str(), 0, REG_DWORD,
+                                       reinterpret_cast<const BYTE *>(&number.second), sizeof number.second);
     stored = stored && result == ERROR_SUCCESS;
   }
   if (!stored) return false;

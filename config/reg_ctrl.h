@@ -1,7 +1,7 @@
 #pragma once
 // One registry key in memory: open reads its text (REG_SZ) and binary (REG_BINARY) values, get and set work on
-// the copy only, close(true) in MODE_UPDATE stores every held value back. Other value types are neither held
-// nor touched. No handle is kept between calls.
+// the copy only, close(true) in MODE_UPDATE stores every held value back. Numbers (REG_DWORD) are read too and
+// only those set are stored. Other value types are neither held nor touched. No handle is kept between calls.
 #include <windows.h>
 
 #include <map>
@@ -27,9 +27,16 @@ class RegCtrl {
   // still stored, and the object stays open). Values stay readable afterwards.
   bool close(bool save);
 
+  // Number values (REG_DWORD), held apart from the texts: open reads them, getNumber looks one up (false and 0
+  // when not held), setNumber replaces or adds one in MODE_UPDATE only, and close(true) stores each number set.
+  bool getNumber(const char *name, DWORD &out) const;
+  bool setNumber(const char *name, DWORD value);
+
  private:
   bool isOpen = false;
   std::map<std::string, std::string, ByteOrder> values;  // text without terminator, binary exact
+  std::map<std::string, DWORD, ByteOrder> numbers;      // REG_DWORD values read or set
+  std::map<std::string, DWORD, ByteOrder> numbersSet;   // those to store on close
   int mode = 0;
   HKEY root = nullptr;
   char subkey[260] = {};

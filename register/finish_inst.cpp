@@ -65,6 +65,8 @@ void CInstDlg::finishInst() {
     product.open(productKey.c_str(), MODE_UPDATE, HKEY_LOCAL_MACHINE);
     product.set("setup_data", instDir);
     product.close(true);
+  } else {
+    settings.registerUninstInfo(instDir);  // adds this installation's KB to the entry's size
   }
   bool uninstInfWritten = settings.writeUninstInf(instDir);
   phase = PHASE_DONE;

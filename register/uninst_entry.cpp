@@ -1,6 +1,7 @@
 // The product's entry in the system's list of installed programs.
 #include <windows.h>
 
+#include <set>
 #include <string>
 
 #include "app/inst_settings.h"
@@ -8,10 +9,43 @@
 #include "config/setup_log.h"
 #include "copy/append_path.h"
 
+namespace {
+
+const char kUninstallRoot[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+
+// KB of the chosen type's files as they lie in the install folder, each file once, in whole KB as every
+// size of the installer is counted.
+DWORD installedKB(const char *instDir, const std::list<std::string> &entries) {
+  std::set<std::string> counted;
+  ULONGLONG total = 0;
+  for (const std::string &entry : entries) {
+    if (!counted.insert(entry).second) continue;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(appendPath(instDir, entry).c_str(), GetFileExInfoStandard, &data)) continue;
+    total += ((static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow) / 1024;
+  }
+  return total > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<DWORD>(total);
+}
+
+// An additional installation only adds its KB to the size of an entry that is there.
+bool addToEstimatedSize(const std::string &key, DWORD kb) {
+  RegCtrl existing;
+  if (!existing.open(key.c_str(), MODE_READ, HKEY_LOCAL_MACHINE)) return false;
+  RegCtrl entry;
+  if (!entry.open(key.c_str(), MODE_UPDATE, HKEY_LOCAL_MACHINE)) return false;
+  DWORD size = 0;
+  entry.getNumber("EstimatedSize", size);
+  entry.setNumber("EstimatedSize", size > 0xFFFFFFFFu - kb ? 0xFFFFFFFFu : size + kb);
+  return entry.close(true);
+}
+
+}  // namespace
+
 bool InstSettings::registerUninstInfo(const char *instDir) {
+  std::string key = kUninstallRoot + inf.get("VenderName", 0) + "-" + inf.get("AppName", 0);
+  if (additive) return addToEstimatedSize(key, installedKB(instDir, chosenType.entries));
+
   setupLog.print("--- registerUninstInfo()\n");
-  std::string key = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + inf.get("VenderName", 0) + "-" +
-                    inf.get("AppName", 0);
   setupLog.print("*");
   RegCtrl entry;
   // Values already under the key are loaded here and written back unchanged.
@@ -25,6 +59,14 @@ bool InstSettings::registerUninstInfo(const char *instDir) {
   setupLog.print("*");
   entry.set("UninstallString", uninstaller);
   setupLog.print("*");
+  // What the list of programs shows for a well-kept program.
+  entry.set("Publisher", inf.get("VenderName", 0));
+  if (!chosenType.entries.empty()) entry.set("DisplayIcon", appendPath(instDir, chosenType.entries.front()));
+  entry.set("InstallLocation", instDir);
+  entry.setNumber("EstimatedSize", installedKB(instDir, chosenType.entries));
+  entry.set("QuietUninstallString", "\"" + uninstaller + "\" /S");
+  entry.setNumber("NoModify", 1);
+  entry.setNumber("NoRepair", 1);
   bool written = entry.close(true);
   setupLog.print("*\n");
   setupLog.print("--- exit registerUninstInfo()\n");

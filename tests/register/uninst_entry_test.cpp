@@ -4,9 +4,11 @@
 #include <string>
 
 #include "app/inst_settings.h"
+#include "config/reg_ctrl.h"
 #include "gtest/gtest.h"
 #include "tests/register/register_fixture.h"
 #include "tests/support/responder.h"
+#include "tests/support/test_files.h"
 
 namespace {
 const char kUninstallRoot[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
@@ -99,13 +101,13 @@ TEST_F(UninstEntryTest, KeyIsVendorHyphenAppAndItsValuesReadBackKeepingWhatWasTh
   const std::string key = std::string(kUninstallRoot) + "Velk-Game";
   ASSERT_TRUE(load("VenderName = \"Velk\";\nAppName = \"Game\";\nAppNameW = \"ヴェルクの冒険\";\n"
                    "Uninstaller = \"uninst.exe\";\n"));
-  // A number value and a text value already under the key.
+  // A number value and a text value already under the key, neither of them the installer's.
   HKEY handle = nullptr;
   ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle, nullptr),
             ERROR_SUCCESS);
-  DWORD size = 12345;
-  RegSetValueExA(handle, "EstimatedSize", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&size), sizeof size);
-  RegSetValueExA(handle, "Publisher", 0, REG_SZ, reinterpret_cast<const BYTE *>("Velk Soft"), 10);
+  DWORD version = 12345;
+  RegSetValueExA(handle, "VersionMajor", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&version), sizeof version);
+  RegSetValueExA(handle, "Comments", 0, REG_SZ, reinterpret_cast<const BYTE *>("Velk Soft"), 10);
   RegCloseKey(handle);
 
   EXPECT_TRUE(settings.registerUninstInfo("C:\\Velk\\Game\\"));
@@ -116,12 +118,12 @@ TEST_F(UninstEntryTest, KeyIsVendorHyphenAppAndItsValuesReadBackKeepingWhatWasTh
   RegValue command = readValue(key, "UninstallString");
   EXPECT_EQ(command.type, static_cast<DWORD>(REG_SZ));
   EXPECT_EQ(text(command), "C:\\Velk\\Game\\uninst.exe");
-  RegValue kept = readValue(key, "EstimatedSize");
+  RegValue kept = readValue(key, "VersionMajor");
   ASSERT_TRUE(kept.present);
   EXPECT_EQ(kept.type, static_cast<DWORD>(REG_DWORD));
   ASSERT_EQ(kept.data.size(), sizeof(DWORD));
   EXPECT_EQ(*reinterpret_cast<const DWORD *>(kept.data.data()), 12345u);
-  EXPECT_EQ(text(readValue(key, "Publisher")), "Velk Soft");
+  EXPECT_EQ(text(readValue(key, "Comments")), "Velk Soft");
   DeleteKey(key);
 }
 
@@ -146,6 +148,78 @@ TEST_F(UninstEntryTest, MissingNamesLeaveTheirPartEmpty) {
     EXPECT_EQ(text(readValue(key, "UninstallString")), c.uninstallString);
     DeleteKey(key);
   }
+}
+
+DWORD number(const RegValue &value) {
+  EXPECT_EQ(value.type, static_cast<DWORD>(REG_DWORD));
+  EXPECT_EQ(value.data.size(), sizeof(DWORD));
+  return value.data.size() == sizeof(DWORD) ? *reinterpret_cast<const DWORD *>(value.data.data()) : 0xFFFFFFFFu;
+}
+
+TEST_F(UninstEntryTest, TheListShowsPublisherIconFolderSizeAndTheQuietCommandOfAWellKeptProgram) {
+  const std::string key = std::string(kUninstallRoot) + "Velk-Game";
+  ASSERT_TRUE(load("VenderName = \"Velk\";\nAppName = \"Game\";\nAppNameW = \"ヴェルクの冒険\";\n"
+                   "Uninstaller = \"uninst.exe\";\n"));
+  ScratchFolder install("C:\\Velk Soft\\Game");
+  // 3 KB + 1 KB (1,500 bytes counted as whole KB) + 0 KB; a repeated entry counts once.
+  WriteBytes(install.path() + "\\game.exe", std::string(3 * 1024 + 100, 'g'));
+  MakeFolders(install.path() + "\\data");
+  WriteBytes(install.path() + "\\data\\a.dat", std::string(1500, 'a'));
+  WriteBytes(install.path() + "\\uninst.exe", std::string(900, 'u'));
+  settings.chosenType.entries = {"game.exe", "data\\a.dat", "uninst.exe", "data\\a.dat"};
+  const std::string folder = install.path() + "\\";
+
+  EXPECT_TRUE(settings.registerUninstInfo(folder.c_str()));
+  EXPECT_EQ(text(readValue(key, "Publisher")), "Velk");
+  EXPECT_EQ(text(readValue(key, "DisplayIcon")), folder + "game.exe");
+  EXPECT_EQ(text(readValue(key, "InstallLocation")), folder);
+  EXPECT_EQ(text(readValue(key, "QuietUninstallString")), "\"" + folder + "uninst.exe\" /S");
+  EXPECT_EQ(number(readValue(key, "EstimatedSize")), 4u);
+  EXPECT_EQ(number(readValue(key, "NoModify")), 1u);
+  EXPECT_EQ(number(readValue(key, "NoRepair")), 1u);
+
+  // An additional installation adds its KB and changes nothing else.
+  InstSettings addOn;
+  ASSERT_TRUE(LoadInstInf(addOn, source_->path(), "VenderName = \"Velk\";\nAppName = \"Game\";\n"
+                                                  "AppNameW = \"追加ディスク\";\nUninstaller = \"other.exe\";\n"));
+  addOn.additive = true;
+  WriteBytes(install.path() + "\\extra.dat", std::string(10 * 1024, 'e'));
+  addOn.chosenType.entries = {"extra.dat"};
+  EXPECT_TRUE(addOn.registerUninstInfo(folder.c_str()));
+  EXPECT_EQ(number(readValue(key, "EstimatedSize")), 14u);
+  EXPECT_EQ(text(readValue(key, "DisplayName")), "ヴェルクの冒険");
+  EXPECT_EQ(text(readValue(key, "UninstallString")), folder + "uninst.exe");
+  EXPECT_EQ(text(readValue(key, "DisplayIcon")), folder + "game.exe");
+  DeleteKey(key);
+
+  // Without an entry to add to, an additional installation makes none.
+  EXPECT_FALSE(addOn.registerUninstInfo(folder.c_str()));
+  HKEY none = nullptr;
+  EXPECT_NE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, &none), ERROR_SUCCESS);
+}
+
+TEST(RegCtrlNumbers, NumbersAreReadSetAndStoredAsDwordsBesideTheTexts) {
+  const std::string key = "SOFTWARE\\InstTest\\Numbers";
+  RegCtrl writer;
+  ASSERT_TRUE(writer.open(key.c_str(), MODE_UPDATE, HKEY_LOCAL_MACHINE));
+  EXPECT_TRUE(writer.setNumber("Size", 4000000000u));
+  EXPECT_TRUE(writer.set("Name", "名前"));
+  ASSERT_TRUE(writer.close(true));
+
+  RegCtrl reader;
+  ASSERT_TRUE(reader.open(key.c_str(), MODE_READ, HKEY_LOCAL_MACHINE));
+  DWORD size = 0;
+  EXPECT_TRUE(reader.getNumber("Size", size));
+  EXPECT_EQ(size, 4000000000u);
+  std::string name;
+  EXPECT_FALSE(reader.get("Size", name));  // a number is no text
+  EXPECT_TRUE(reader.get("Name", name));
+  EXPECT_FALSE(reader.getNumber("Name", size));
+  EXPECT_EQ(size, 0u);
+  EXPECT_FALSE(reader.setNumber("Size", 1));  // read mode changes nothing
+  EXPECT_EQ(number(readValue(key, "Size")), 4000000000u);
+  DeleteKey(key);
+  RegDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\InstTest");
 }
 
 TEST_F(UninstEntryTest, WinesUninstallerListsTheEntryByItsDisplayName) {
