@@ -1,5 +1,7 @@
 #include "ui/shortcut_dlg.h"
 
+#include "config/inf_ctrl.h"
+#include "copy/append_path.h"
 #include "sysinfo/sysinf.h"
 #include "ui/shortcut_ids.h"
 
@@ -44,16 +46,24 @@ void CShortcutDlg::OnScopeRadio() {
 }
 
 void CShortcutDlg::OnOK() {
-  // Every shortcut file is <Programs>\<group>\<item>.lnk; the reserve covers the item and ".lnk". The two
-  // separators are not counted.
+  // Every shortcut file is <Programs>\<group>\<item>.lnk, the folder joined as the start menu joins it; the
+  // reserve covers the item and ".lnk", and the path with its terminator must fit a path buffer.
   char programs[MAX_PATH] = {};
-  int programsLength = SysInf::GetProgramsPath(allUsers, programs) ? lstrlenA(programs) : 0;
-  int total = groupEdit.GetWindowTextLength() + programsLength + nameReserve;
-  if (total <= MAX_PATH) {
-    Dialog::OnOK();
+  if (!SysInf::GetProgramsPath(allUsers, programs)) programs[0] = '\0';
+  const std::string group = groupEdit.GetWindowText();
+  const size_t folder = appendPath(programs, group).size();
+  if (folder + 1 + static_cast<size_t>(nameReserve < 0 ? 0 : nameReserve) + 1 > MAX_PATH) {
+    MessageBox("入力されたプログラムグループが長すぎるため、ショートカットを作成できません。"
+               "プログラムグループを変更してください。",
+               "文字数オーバー", MB_OK | MB_ICONERROR);
     return;
   }
-  MessageBox("入力されたプログラムグループが長すぎるため、ショートカットを作成できません。"
-             "プログラムグループを変更してください。",
-             "文字数オーバー", MB_OK | MB_ICONERROR);
+  // The group is recorded in uninst.inf, whose format cannot hold these characters.
+  if (!group.empty() && !InfCtrl::storable(group)) {
+    MessageBox("入力されたプログラムグループに使用できない文字が含まれています。"
+               "以下の文字はプログラムグループには使用できません\n\t; , = { } # \" タブ 改行",
+               "不適切なプログラムグループ名", MB_OK | MB_ICONERROR);
+    return;
+  }
+  Dialog::OnOK();
 }

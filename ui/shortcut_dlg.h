@@ -1,7 +1,7 @@
 #pragma once
 // The small dialog before a full installation copies anything: the start-menu program group, whether a
 // desktop shortcut is made and, on the NT family, whether the shortcuts go to all users. OK refuses a group
-// whose shortcut paths would not fit a path buffer.
+// whose shortcut paths would not fit a path buffer, and one that uninst.inf could not record.
 //
 //   CShortcutDlg dlg;                      // no parent window
 //   dlg.programGroup = "Maker\\Game";

@@ -40,7 +40,8 @@ TEST(ShortcutDialog9x, LengthRuleCountsTheOneProgramsFolder) {
   Responder user;
   user.expect("長すぎる", IDOK);
   CShortcutDlg dlg;
-  dlg.programGroup = std::string(static_cast<size_t>(260 - 24 - programs + 1), 'g');
+  // With both separators and the terminator, one byte too many.
+  dlg.programGroup = std::string(static_cast<size_t>(260 - 3 - 24 - programs + 1), 'g');
   dlg.nameReserve = 24;
   INT_PTR result = driver::RunModal([&] { return dlg.DoModal(); }, [] {
     HWND d = driver::WaitForDialog("ショートカットの作成");
