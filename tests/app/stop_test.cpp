@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,8 @@ struct StopCase {
   bool additive;
   Stop stop;
 };
+
+void PrintTo(const StopCase &c, std::ostream *out) { *out << c.name; }
 
 class StoppedSecondRun : public StopTest, public testing::WithParamInterface<StopCase> {};
 
