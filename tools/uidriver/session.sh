@@ -15,6 +15,7 @@
 # Host requests of the driver ("host ACTION ARGS" and "shot NAME" in a scenario):
 #   shot NAME       screenshot of the whole screen into $SESSION_SHOTS/NAME.png
 #   insert NAME     puts the disc NAME into drive D: (none: empties it)
+#   mark NAME       leaves the file NAME in the markers folder (a word to a program that waits for it)
 # Settings read: SESSION_SHOTS (folder for screenshots), SESSION_UIDRIVER (path of uidriver.exe),
 # SESSION_SIZE (screen size, 1024x768).
 
@@ -140,6 +141,7 @@ session_action() {
       import -display "$SESSION_DISPLAY" -window root "$SESSION_SHOTS/$1.png" 2>&1
       ;;
     insert) session_insert "$1" ;;
+    mark) : >"$SESSION_MARKERS/$1" ;;
     *) echo "unknown host request $action"; return 1 ;;
   esac
 }
