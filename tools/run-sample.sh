@@ -4,9 +4,12 @@
 #
 #   tools/run-sample.sh                 a guided run on a screen of its own (Xvfb): a full installation
 #                                       with the disc swap, a screenshot of each phase, and a summary
-#                                       of what was installed
+#                                       of what was installed; then the game played once (it saves)
+#                                       and the uninstallation through Wine's list of programs, with
+#                                       screenshots, and what it left (the saved game)
 #   tools/run-sample.sh --interactive   on your own $DISPLAY: you click through it yourself (the data
-#                                       disc is put into the drive when the installer asks for it)
+#                                       disc is put into the drive when the installer asks for it),
+#                                       then Wine's list of programs opens for you to uninstall it
 # Options: --no-build (use what is built), --build-dir DIR (default build/x86_64).
 # Everything is left in out/sample/: the Wine prefix (prefix/), the screenshots (shots/), the log.
 set -uo pipefail
@@ -21,7 +24,7 @@ while [ $# -gt 0 ]; do
     --interactive) interactive=1; shift ;;
     --no-build) build=0; shift ;;
     --build-dir) build_dir="$(cd "$2" && pwd)"; shift 2 ;;
-    -h|--help) sed -n '2,12p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,15p' "$0"; exit 0 ;;
     *) echo "run-sample: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -62,6 +65,24 @@ session_disc disc2 "$discs/disc2"
 session_insert disc1
 
 log="$out/run.log"
+instdir='C:\Program Files\ほしまち工房\Tsukikage\'
+# What an uninstallation left: the product's folders and files, and whether the list of programs
+# still shows it.
+show_left() {
+  echo
+  echo "== What the uninstallation left"
+  local folder="$SESSION_PREFIX/drive_c/Program Files/ほしまち工房"
+  if [ -d "$folder" ]; then
+    (cd "$SESSION_PREFIX/drive_c" && find "Program Files/ほしまち工房" | sed 's|^|  C:/|')
+  else
+    echo "  nothing: C:/Program Files/ほしまち工房 is gone"
+  fi
+  if session_wine uninstaller --list 2>/dev/null | iconv -f cp932 -t utf-8 2>/dev/null | grep -q 'ほしまち工房-Tsukikage'; then
+    echo "  the list of programs still shows 月影のラビリンス"
+  else
+    echo "  the list of programs no longer shows 月影のラビリンス"
+  fi
+}
 if [ "$interactive" = 1 ]; then
   session_screen --display || exit 1
   echo "run-sample: the installer starts from D:\\ (the game disc); the data disc goes in when it is asked for."
@@ -69,6 +90,9 @@ if [ "$interactive" = 1 ]; then
   session_wine 'D:\inst.exe'
   echo "run-sample: the installer has ended."
   session_driver --quiet tests/e2e/summary.txt | tee "$log"
+  echo "run-sample: Wine's list of programs opens; choose 月影のラビリンス and remove it to run the uninstaller."
+  session_wine uninstaller
+  show_left | tee -a "$log"
 else
   session_screen || exit 1
   echo "run-sample: guided installation on a virtual screen ($SESSION_DISPLAY)"
@@ -78,12 +102,20 @@ else
   echo "== What the installation left"
   session_driver --quiet tests/e2e/summary.txt | tee -a "$log"
   echo
+  echo "== The game played once (it saves into its save folder)"
+  session_wine "${instdir}tsukikage.exe"
+  echo
+  echo "== Uninstallation through Wine's list of programs"
+  session_driver tests/e2e/uninstall.txt "INSTDIR=${instdir%\\}" | tee -a "$log"
+  [ "${PIPESTATUS[0]}" = 0 ] || rc=1
+  show_left | tee -a "$log"
+  echo
   echo "run-sample: screenshots of each phase:"
   ls "$SESSION_SHOTS"/*.png 2>/dev/null | sed 's/^/  /'
   echo "run-sample: the main dialog: $SESSION_SHOTS/01-startup.png"
   echo "run-sample: Wine prefix kept in $out/prefix, log in $log"
   if [ "$rc" != 0 ]; then
-    echo "run-sample: the guided installation FAILED (see the log above)" >&2
+    echo "run-sample: the guided installation or uninstallation FAILED (see the log above)" >&2
     exit 1
   fi
 fi

@@ -47,6 +47,7 @@ class Runner {
   bool sleepStep(const Args &a, std::wstring &error);
   bool echoStep(const Args &a, std::wstring &error);
   bool startStep(const Args &a, std::wstring &error);
+  bool attachStep(const Args &a, std::wstring &error);
   bool exitedStep(const Args &a, std::wstring &error);
   bool aliveStep(const Args &a, std::wstring &error);
   bool windowStep(const Args &a, std::wstring &error);
