@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Checks the built inst.exe images: run-from-swap bits set, and no DLL imported beyond the system's.
+"""Checks the built images (inst.exe, uninst.exe): run-from-swap bits set, and no DLL imported beyond
+the system's.
 
   check_images.py OBJDUMP IMAGE [OBJDUMP IMAGE ...]
 """
