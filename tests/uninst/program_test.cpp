@@ -104,20 +104,42 @@ TEST(UninstallerProgram, SilentRunsGiveTheExitCodeOfWhatHappened) {
   }
 }
 
+// The text of a message box of another process, once it shows; empty when none shows in time.
+std::string boxText(const char *caption) {
+  HWND box = nullptr;
+  // Shown only once its text is in place.
+  if (!driver::WaitUntil([&] { return (box = FindWindowA("#32770", caption)) != nullptr && IsWindowVisible(box); }))
+    return std::string();
+  std::string text(1024, '\0');
+  text.resize(GetDlgItemTextA(box, 0xFFFF, &text[0], static_cast<int>(text.size())));
+  return text;
+}
+
+void answer(const char *caption, int button) { PostMessageA(FindWindowA("#32770", caption), WM_COMMAND, button, 0); }
+
+TEST(UninstallerProgram, WithoutUninstInfItSaysSoAndRemovesNothing) {
+  FullInstall install;
+  installRealUninstaller(install);
+  DeleteFileA(install.path("uninst.inf").c_str());
+  HANDLE process = start(install.path("uninst.exe"), "");
+  ASSERT_NE(process, nullptr);
+  EXPECT_EQ(boxText("エラー"), "アンインストール情報が見つからないか、読み込めません。何も削除しませんでした。\n"
+                               "ファイル名：\"" + install.path("uninst.inf") + "\"");
+  answer("エラー", IDOK);
+  EXPECT_EQ(finish(process), UNINST_NOTHING_DONE);
+  EXPECT_TRUE(Exists(install.path("uninst.exe")));
+  EXPECT_TRUE(Exists(install.path("hyouji.exe")));
+  EXPECT_TRUE(KeyExists(install.uninstallKey));
+  EXPECT_TRUE(tempCopies().empty());  // nothing was handed over
+}
+
 TEST(UninstallerProgram, NoToTheQuestionRemovesNothing) {
   FullInstall install;
   installRealUninstaller(install);
   HANDLE process = start(install.path("uninst.exe"), "");
   ASSERT_NE(process, nullptr);
-  HWND question = nullptr;
-  EXPECT_TRUE(driver::WaitUntil([&] {
-    question = FindWindowA("#32770", "確認");
-    return question != nullptr;
-  }));
-  std::string text(1024, '\0');
-  text.resize(GetDlgItemTextA(question, 0xFFFF, &text[0], static_cast<int>(text.size())));
-  EXPECT_EQ(text, "「表示テスト」をコンピューターから削除します。よろしいですか？");
-  PostMessageA(question, WM_COMMAND, IDNO, 0);
+  EXPECT_EQ(boxText("確認"), "「表示テスト」をコンピューターから削除します。よろしいですか？");
+  answer("確認", IDNO);
   EXPECT_EQ(finish(process), UNINST_NOTHING_DONE);
   EXPECT_TRUE(Exists(install.path("uninst.exe")));
   EXPECT_TRUE(Exists(install.path("hyouji.exe")));
