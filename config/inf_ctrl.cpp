@@ -1,5 +1,9 @@
 #include "config/inf_ctrl.h"
 
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -108,6 +112,47 @@ int toInt(const std::string &text) {
   return static_cast<int>(value);
 }
 
+// Opens a new, empty file for writing in text mode (every LF is stored as CR LF) beside path: the same name
+// with its first character turned into '~' (or '_', '$', '!' when that file exists), so that it fits
+// wherever path fits and never takes the place of another file. Null when no such file can be made.
+FILE *createSideFile(const char *path, std::string &side) {
+  const std::string original = path;
+  size_t name = 0;
+  for (size_t i = 0; i < original.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(original[i]);
+    if (isLeadByte(c) && i + 1 < original.size()) {
+      ++i;
+      continue;
+    }
+    if (c == '\\' || c == '/' || c == ':') name = i + 1;
+  }
+  if (name >= original.size()) return nullptr;
+  const size_t width = isLeadByte(static_cast<unsigned char>(original[name])) && name + 1 < original.size() ? 2 : 1;
+  for (char mark : {'~', '_', '$', '!'}) {
+    side = original;
+    side.replace(name, width, std::string(width, mark));
+    if (side == original) continue;
+    HANDLE handle = CreateFileA(side.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      if (GetLastError() == ERROR_FILE_EXISTS) continue;
+      return nullptr;
+    }
+    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_TEXT | _O_WRONLY);
+    if (descriptor == -1) {
+      CloseHandle(handle);
+      DeleteFileA(side.c_str());
+      return nullptr;
+    }
+    FILE *file = _fdopen(descriptor, "w");
+    if (file == nullptr) {
+      _close(descriptor);
+      DeleteFileA(side.c_str());
+    }
+    return file;
+  }
+  return nullptr;
+}
+
 const std::string &sharedEmpty() {
   static const std::string empty;
   return empty;
@@ -147,8 +192,10 @@ bool InfCtrl::close(bool save) {
     isOpen = false;
     return true;
   }
-  // Text mode: every LF is stored as CR LF.
-  FILE *file = std::fopen(path, "w");
+  // The text goes into a new file beside the old one and replaces it only when it is complete, so that a
+  // failed save (a full device) leaves the earlier file as it was.
+  std::string side;
+  FILE *file = createSideFile(path, side);
   if (file == nullptr) return false;
   // A full or failing device must not pass for a saved file: every write counts, and so does the flush
   // that fclose does of whatever is still buffered.
@@ -170,7 +217,10 @@ bool InfCtrl::close(bool save) {
   if (previousKey != nullptr) put(std::fputs(";", file));
   put(std::ferror(file) ? -1 : 0);
   put(std::fclose(file) == 0 ? 0 : -1);
-  if (!written) return false;  // stays open, so that a later save can try again
+  if (!written || !MoveFileExA(side.c_str(), path, MOVEFILE_REPLACE_EXISTING)) {
+    DeleteFileA(side.c_str());
+    return false;  // stays open, so that a later save can try again
+  }
   isOpen = false;
   return true;
 }

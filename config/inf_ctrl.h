@@ -17,9 +17,9 @@ class InfCtrl {
   // nothing can be saved). Other modes touch no file and return true.
   bool open(const char *path, int mode);
   // Without save, or in MODE_READ: only ends the use (true). In MODE_WRITE and MODE_UPDATE with save: rewrites
-  // the file from all entries, comment line first. False when not open, no path, or any byte of the file could
-  // not be written (a full device too); the object then stays open for another try. Entries stay held in every
-  // case.
+  // the file from all entries, comment line first: the text is written beside the file and takes its place
+  // once complete. False when not open, no path, or any byte could not be written (a full device too); the
+  // file is then as it was, and the object stays open for another try. Entries stay held in every case.
   bool close(bool save);
 
   // Number of values held under key; 0 when absent.

@@ -2,6 +2,7 @@
 // fills up, so that the writes really fail.
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,53 @@ TEST(InfDiskFull, SaveThatDoesNotFitReportsFalse) {
     EXPECT_EQ(readBytes(kPath), writerForm(expected, inf.comment));
     EXPECT_FALSE(inf.close(true));  // closed now
   }
+  DeleteFileA(kPath);
+}
+
+// Extending an existing file (as an additional installation extends uninst.inf) on a full device: the
+// save reports false and the file keeps what it held, byte for byte; nothing else is left beside it.
+TEST(InfDiskFull, FailedSaveLeavesTheEarlierFileAsItWas) {
+  DeleteFileA(kPath);
+  DeleteFileA(kFiller);
+  Entries earlier{{"DelFile", {}}};
+  {
+    InfCtrl first;
+    ASSERT_TRUE(first.open(kPath, MODE_WRITE));
+    for (int i = 0; i < 40; ++i) {
+      const std::string value = "Data\\first" + std::to_string(i) + ".dat";
+      ASSERT_TRUE(first.add("DelFile", value));
+      earlier[0].second.push_back(value);
+    }
+    ASSERT_TRUE(first.close(true));
+  }
+  const std::string before = readBytes(kPath);
+  ASSERT_EQ(before, writerForm(earlier));
+  FillLeaving(0);
+
+  InfCtrl update;
+  ASSERT_TRUE(update.open(kPath, MODE_UPDATE));
+  for (int i = 0; i < 600; ++i) ASSERT_TRUE(update.add("DelFile", "Data\\more" + std::to_string(i) + ".dat"));
+  EXPECT_FALSE(update.close(true));
+  EXPECT_EQ(readBytes(kPath), before);
+
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA("T:\\*", &found);
+  ASSERT_NE(search, INVALID_HANDLE_VALUE);
+  std::vector<std::string> names;
+  do {
+    const std::string name = found.cFileName;
+    if (name != "." && name != "..") names.push_back(name);
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"filler", "uninst.inf"}));
+
+  ASSERT_TRUE(DeleteFileA(kFiller));
+  EXPECT_TRUE(update.close(true));
+  EXPECT_EQ(update.count("DelFile"), 640);
+  InfCtrl back;
+  ASSERT_TRUE(back.open(kPath, MODE_READ));
+  EXPECT_EQ(back.count("DelFile"), 640);
   DeleteFileA(kPath);
 }
 }  // namespace

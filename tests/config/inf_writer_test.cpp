@@ -241,3 +241,43 @@ TEST(InfWriter, StorableMeansTheValueReadsBackUnchanged) {
   // at the end.
   EXPECT_EQ(refused, 3 + 11 + 11 + 1 + 60);
 }
+
+// A save writes the new text beside the file and then puts it in the file's place: files of similar names
+// in the same folder are never touched, and nothing is left beside the saved file.
+TEST(InfWriter, SaveTouchesNoOtherFile) {
+  struct Case {
+    const char *name;
+    std::vector<const char *> neighbours;
+  } cases[] = {
+      {"uninst.inf", {}},
+      {"uninst.inf", {"~ninst.inf", "_ninst.inf"}},
+      {"~tilde.inf", {"_tilde.inf"}},
+      {"表.inf", {"~~.inf"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder temp;
+    const std::string path = temp.file(c.name);
+    ASSERT_TRUE(writeBytes(path, "A = \"old\";"));
+    for (const char *neighbour : c.neighbours) ASSERT_TRUE(writeBytes(temp.file(neighbour), neighbour));
+    InfCtrl inf;
+    ASSERT_TRUE(inf.open(path.c_str(), MODE_UPDATE));
+    ASSERT_TRUE(inf.add("B", "new"));
+    ASSERT_TRUE(inf.close(true));
+    EXPECT_EQ(readBytes(path), writerForm({{"A", {"old"}}, {"B", {"new"}}}));
+    for (const char *neighbour : c.neighbours) EXPECT_EQ(readBytes(temp.file(neighbour)), neighbour);
+
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(temp.file("*").c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    do {
+      const std::string name = found.cFileName;
+      if (name != "." && name != "..") names.push_back(name);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    EXPECT_EQ(names.size(), c.neighbours.size() + 1);
+    for (const char *neighbour : c.neighbours) DeleteFileA(temp.file(neighbour).c_str());
+    DeleteFileA(path.c_str());
+  }
+}
