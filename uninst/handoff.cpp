@@ -103,10 +103,11 @@ int HandOff(const std::string &selfPath, const std::string &installFolder, bool 
   std::memset(&inherit, 0, sizeof inherit);
   inherit.nLength = sizeof inherit;
   inherit.bInheritHandle = TRUE;
-  // Held by the copy until it ends; its file goes with the last handle.
+  // Held by the copy until it ends; its file goes with the last handle. Sharing for reading is all the
+  // loader needs (it shares deletion itself), and FILE_SHARE_DELETE is unknown to the 95 family.
   Handle deleteOnClose;
-  *deleteOnClose.out() = CreateFileA(copyPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, &inherit,
-                                     OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  *deleteOnClose.out() =
+      CreateFileA(copyPath, GENERIC_READ, FILE_SHARE_READ, &inherit, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (deleteOnClose.get() == INVALID_HANDLE_VALUE) {
     *deleteOnClose.out() = nullptr;
     DeleteFileA(copyPath);
