@@ -145,7 +145,12 @@ PlanResult UninstPlan::load(const std::string &folder) {
   }
 
   steps.push_back({STEP_UNINST_INF, infPath, std::string()});
-  if (!uninstallerPath.empty()) steps.push_back({STEP_UNINSTALLER, uninstallerPath, std::string()});
+  if (!uninstallerPath.empty()) {
+    steps.push_back({STEP_UNINSTALLER, uninstallerPath, std::string()});
+    // An uninstaller kept in a folder of its own leaves that folder empty.
+    if (PathParts(uninstaller).size() > 1)
+      steps.push_back({STEP_FILE_FOLDERS, ParentFolder(uninstallerPath), installFolder});
+  }
   steps.push_back({STEP_INSTALL_FOLDER, installFolder, std::string()});
   return PLAN_READY;
 }

@@ -147,6 +147,21 @@ TEST(Removal, ItemsAlreadyGoneAreNoFailure) {
   EXPECT_EQ(run.code, UNINST_ALL_REMOVED);
 }
 
+TEST(Removal, AnUninstallerInAFolderOfItsOwnLeavesNoFolderBehind) {
+  FakeInstall install("C:\\Nested");
+  install.file("game.exe");
+  install.file("tools\\uninst.exe");
+  install.writeInf(InfText()
+                       .add("AppName", {"Nested"})
+                       .add("AppNameW", {"入れ子"})
+                       .add("DelFile", {"game.exe"})
+                       .add("Uninstaller", {"tools\\uninst.exe"})
+                       .add("VenderName", {"Velk"}));
+  const Outcome run = uninstall(install.folder(), true);
+  EXPECT_FALSE(Exists(install.folder()));
+  EXPECT_EQ(run.code, UNINST_ALL_REMOVED);
+}
+
 TEST(Removal, TheStepsFollowTheOrderShortcutsGroupFilesFoldersSystemRegistryThenItsOwnFiles) {
   FullInstall install;
   UninstPlan plan;
