@@ -68,7 +68,9 @@ void CInstDlg::finishInst() {
   } else {
     settings.registerUninstInfo(instDir);  // adds this installation's KB to the entry's size
   }
-  bool uninstInfWritten = settings.writeUninstInf(instDir);
+  // An additional installation only extends the file of the first one: without one there is nothing to miss.
+  bool uninstInfExpected = !additive || PathFileExistsA((std::string(instDir) + "uninst.inf").c_str());
+  bool uninstInfWritten = settings.writeUninstInf(instDir) || !uninstInfExpected;
   phase = PHASE_DONE;
 
   MessageBox(additive ? "追加インストールが完了しました。" : "インストールが完了しました。", "正常終了",
