@@ -54,7 +54,7 @@ int InstSettings::checkInstDir(const InstTypeInfo &type, const char *src, const 
   prepared = copyJob.prepare(type, src, dest);
   int discKB = 0;
   inf.getInt("DataDiscSize", selectedTypeIndex, discKB);
-  totalKB = static_cast<DWORD>(discKB) + copyJob.sumEntrySizesKB(src, type);
+  totalKB = static_cast<DWORD>(discKB) + entrySizesKB(src, type);
   copiedKB = 0;
   chosenType = type;
   programGroupFolder.clear();

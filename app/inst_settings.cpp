@@ -64,6 +64,15 @@ double InstSettings::getProgress() const {
   return static_cast<double>(copiedKB) / static_cast<double>(totalKB);
 }
 
+DWORD InstSettings::entrySizesKB(const char *src, const InstTypeInfo &type) {
+  std::string key = type.name + '\0' + (src != nullptr ? src : "");
+  auto counted = entryKBCounted.find(key);
+  if (counted != entryKBCounted.end()) return counted->second;
+  DWORD kb = copyJob.sumEntrySizesKB(src, type);
+  entryKBCounted.emplace(key, kb);
+  return kb;
+}
+
 int InstSettings::showMessage(const char *text, const char *caption, UINT flags) const {
   if (messageRoutine == nullptr) return 0;
   return messageRoutine(nullptr, text, caption, flags);

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <list>
+#include <map>
 #include <string>
 
 #include "app/inst_type.h"
@@ -53,6 +54,10 @@ class InstSettings {
   // Writes (or, in an additional installation, extends) uninst.inf in instDir. True when it was written.
   bool writeUninstInf(const char *instDir);
 
+  // KB of the type's entries in the source folder src: counted once per type and source folder in a run,
+  // since the files on the disc do not change while the installer looks at them.
+  DWORD entrySizesKB(const char *src, const InstTypeInfo &type);
+
   // Shows a message through the message routine, without owner; 0 when there is no routine.
   int showMessage(const char *text, const char *caption, UINT flags) const;
 
@@ -69,4 +74,7 @@ class InstSettings {
   std::list<std::string> programIcons;   // start-menu shortcut files made, in menu order
   bool additive = false;                 // AdditiveInstall is "enable"
   MessageRoutine messageRoutine;         // ShowPrompt unless replaced
+
+ private:
+  std::map<std::string, DWORD> entryKBCounted;  // by type name and source folder
 };

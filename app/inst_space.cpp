@@ -43,7 +43,7 @@ DWORD CInstDlg::checkNeedCapKB() {
   std::string name = typeCombo.GetLBText(sel);
   InstTypeInfo type;
   if (!name.empty() && findInstType(name, type)) {
-    needed = settings.copyJob.sumEntrySizesKB(getSourcePath("").c_str(), type);
+    needed = settings.entrySizesKB(getSourcePath("").c_str(), type);
     int discKB = 0;
     settings.inf.getInt("DataDiscSize", sel, discKB);
     needed += static_cast<DWORD>(discKB);

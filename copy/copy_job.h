@@ -52,7 +52,8 @@ class CopyJob {
   bool copyFileTimes(HANDLE source, HANDLE dest);
   // Gives dest the attributes of source without the read-only bit.
   bool copyAttributes(const char *source, const char *dest);
-  // Sum of getFileSizeKB over the entries of type joined to sourceFolder (wraps modulo 2^32).
+  // Sum of the entries' sizes in KB (each rounded down) joined to sourceFolder, read from the folders'
+  // listings; an entry that is not there counts 0 (wraps modulo 2^32).
   DWORD sumEntrySizesKB(const char *sourceFolder, const InstTypeInfo &type);
   // Undoes this run's copy: deletes the files it created, puts back every file it replaced (same
   // bytes, attributes and times) and removes the folders it made when they are empty. Nothing this

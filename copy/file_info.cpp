@@ -1,5 +1,8 @@
 #include "copy/copy_job.h"
 
+#include <map>
+#include <string>
+
 DWORD getFileSizeKB(const char *path) {
   HANDLE file = CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return 0;
@@ -11,10 +14,59 @@ DWORD getFileSizeKB(const char *path) {
   return (high << 22) + (low >> 10);
 }
 
+namespace {
+// ASCII letters in upper case, double-byte characters whole: names as the file system compares them.
+std::string FoldCase(const std::string &name) {
+  std::string folded = name;
+  for (char *p = &folded[0]; *p != '\0'; p = CharNextA(p))
+    if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
+  return folded;
+}
+
+using SizeListing = std::map<std::string, DWORD>;
+
+// KB of every file directly in folder, by folded name; empty when the folder cannot be listed.
+SizeListing ListSizesKB(const std::string &folder) {
+  SizeListing sizes;
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return sizes;
+  do {
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    sizes[FoldCase(found.cFileName)] = (found.nFileSizeHigh << 22) + (found.nFileSizeLow >> 10);
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  return sizes;
+}
+
+// Position just after the last backslash (a double-byte character's second byte does not count).
+size_t NameStart(const std::string &path) {
+  size_t start = 0;
+  for (const char *p = path.c_str(); *p != '\0'; p = CharNextA(p))
+    if (*p == '\\') start = static_cast<size_t>(p - path.c_str()) + 1;
+  return start;
+}
+}  // namespace
+
 DWORD CopyJob::sumEntrySizesKB(const char *sourceFolder, const InstTypeInfo &type) {
   std::string folder = sourceFolder != nullptr ? sourceFolder : "";
+  // One listing per folder instead of opening every file: thousands of entries cost a few listings.
+  std::map<std::string, SizeListing> listings;
   DWORD total = 0;
-  for (const std::string &entry : type.entries) total += getFileSizeKB(appendPath(folder, entry).c_str());
+  for (const std::string &entry : type.entries) {
+    std::string path = appendPath(folder, entry);
+    size_t nameStart = NameStart(path);
+    std::string name = path.substr(nameStart);
+    if (nameStart == 0 || name.empty() || name.find_first_of("*?") != std::string::npos) {
+      total += getFileSizeKB(path.c_str());
+      continue;
+    }
+    std::string entryFolder = path.substr(0, nameStart);
+    auto listing = listings.find(entryFolder);
+    if (listing == listings.end()) listing = listings.emplace(entryFolder, ListSizesKB(entryFolder)).first;
+    auto size = listing->second.find(FoldCase(name));
+    if (size != listing->second.end()) total += size->second;
+  }
   return total;
 }
 

@@ -50,7 +50,7 @@ void CInstDlg::OnSelchangeDrivecombo() {
 }
 
 void CInstDlg::OnChangeInstdir() {
-  checkFreeCapKB();
+  // The needed size does not depend on the folder: its count is kept, only the free space is looked up.
   checkSpace();
 }
 

@@ -311,7 +311,7 @@ TEST(CopyJobFailures, AReadFailureEndsTheFileAndTheNextStepGoesOn) {
   EXPECT_TRUE(HasBytes(dest + "b.bin", Pattern(7)));
 }
 
-TEST(FileSizes, WholeKBRoundedDownAndZeroForWhatCannotBeOpened) {
+TEST(FileSizes, WholeKBRoundedDownAndZeroForWhatIsNotThere) {
   std::string folder = FreshFolder("sizes");
   WriteBytes(folder + "1023", Pattern(1023));
   WriteBytes(folder + "1024", Pattern(1024));
@@ -333,8 +333,13 @@ TEST(FileSizes, WholeKBRoundedDownAndZeroForWhatCannotBeOpened) {
   } rows[] = {{"1023", 0}, {"1024", 1}, {"2047", 1}, {"big", 5u * 1024 * 1024}, {"held", 0}, {"absent", 0}};
   for (const auto &row : rows) EXPECT_EQ(getFileSizeKB((folder + row.name).c_str()), row.kb) << row.name;
   CopyJob job;
-  EXPECT_EQ(job.sumEntrySizesKB(folder.c_str(), TypeOf({"1023", "1024", "2047", "big", "held", "absent"})),
-            2u + 5u * 1024 * 1024);
+  // The sum reads the listing: a file held open elsewhere counts too, names compare without case, and a
+  // folder or a missing file counts 0.
+  MakeFolders(folder + "Sub");
+  WriteBytes(folder + "Sub\\three", Pattern(3 * 1024));
+  EXPECT_EQ(job.sumEntrySizesKB(folder.c_str(), TypeOf({"1023", "1024", "2047", "big", "held", "absent", "SUB\\Three",
+                                                         "Sub", "nowhere\\x", "1024"})),
+            1u + 1u + 5u * 1024 * 1024 + 4u + 3u + 1u);
   std::string noSlash = folder.substr(0, folder.size() - 1);
   EXPECT_EQ(job.sumEntrySizesKB(noSlash.c_str(), TypeOf({"2047", "1024"})), 2u);
   CloseHandle(other);
