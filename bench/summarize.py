@@ -125,8 +125,11 @@ def main():
         load = median(table, "startup", "startup", "load_seconds")
         init = median(table, "startup", "startup", "init_dialog_seconds")
         get_all = median(table, "startup", "startup", "get_all_seconds")
-        goals.append(goal(init < 1.0, "start-up: OnInitDialog (loadInstInf %.2f s + first size display) under 1 s "
+        refresh = median(table, "startup", "startup", "size_display_seconds")
+        goals.append(goal(init < 0.5, "start-up: OnInitDialog (loadInstInf %.2f s + first size display) under 0.5 s "
                           "(%.2f s)" % (load, init)))
+        goals.append(goal(refresh < 0.05, "a keystroke in the folder edit (checkSpace) under 50 ms (%.1f ms)"
+                          % (refresh * 1000)))
         goals.append(goal(get_all < 1.0, "InfCtrl::get over 5,000 values under 1 s (%.3f s)" % get_all))
 
     if ("large", "job", "peak_ws_mb") in table:
