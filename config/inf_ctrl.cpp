@@ -25,23 +25,38 @@ bool isSeparator(unsigned char c) {
 // First byte of a cp932 two-byte character; the byte after it belongs to the token whatever its value.
 bool isLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
+// Bytes that cp932 uses only after a first byte, or not at all; read as they are, but worth telling.
+bool isValidSecondByte(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
+bool isValidSingleByte(unsigned char c) { return c != 0x80 && c != 0xA0 && c < 0xFD; }
+
 // Splits the text of an inf file into statements of a key and its values.
 class InfParser {
  public:
   using Sink = std::multimap<std::string, std::string, ByteOrder>;
-  explicit InfParser(Sink &target) : entries(target) {}
+  InfParser(Sink &target, InfObserver *watcher) : entries(target), observer(watcher) {}
   virtual ~InfParser() = default;
 
   void feed(const unsigned char *bytes, size_t size) {
-    for (size_t i = 0; i < size; ++i) take(bytes[i]);
+    for (size_t i = 0; i < size; ++i) {
+      take(bytes[i]);
+      if (bytes[i] == '\n') ++line;
+    }
   }
-  // A token that no separator has ended is dropped at the end of the file, as if never read.
+  // A token that no separator has ended is dropped at the end of the file, as if never read; only the
+  // observer hears of it, and of a statement left without its semicolon.
+  void finish() {
+    if (observer == nullptr) return;
+    if (!token.empty()) observer->lost(current(), INF_LOST_AT_END);
+    if (!expectingKey) observer->unterminated(keyLine, key);
+  }
 
  private:
   void take(unsigned char c) {
     if (!secondPending) {
       if (c == ';') {  // ends the statement everywhere: inside quotes and inside a comment too
+        if (observer != nullptr && !token.empty()) observer->lost(current(), INF_LOST_AT_SEMICOLON);
         token.clear();
+        tokenLength = 0;
         inComment = false;
         expectingKey = true;
         return;
@@ -58,33 +73,56 @@ class InfParser {
     if (secondPending) {
       append(c);
       secondPending = false;
+      if (observer != nullptr && !isValidSecondByte(c)) {
+        observer->invalidBytes(line, std::string{static_cast<char>(leadByte), static_cast<char>(c)});
+      }
       return;
     }
     if (isLeadByte(c)) {
       append(c);
       secondPending = true;
+      leadByte = c;
       return;
     }
     if (isSeparator(c)) {
       endToken();
       return;
     }
+    if (observer != nullptr && !isValidSingleByte(c)) observer->invalidBytes(line, std::string(1, static_cast<char>(c)));
     append(c);
   }
 
   void append(unsigned char c) {
+    if (tokenLength++ == 0) tokenLine = line;
     if (token.size() < kMaxToken) token.push_back(static_cast<char>(c));
+  }
+
+  // The token being read as the observer sees it.
+  InfToken current() const {
+    InfToken seen;
+    seen.line = tokenLine;
+    seen.isKey = expectingKey;
+    seen.key = expectingKey ? token : key;
+    seen.text = token;
+    return seen;
   }
 
   void endToken() {
     if (token.empty()) return;
+    if (observer != nullptr) {
+      const InfToken seen = current();
+      if (tokenLength > token.size()) observer->cut(seen, tokenLength);
+      observer->stored(seen);
+    }
     if (expectingKey) {
       key = token;
+      keyLine = tokenLine;
       expectingKey = false;
     } else {
       entries.emplace(key, token);  // placed after the values already held under key
     }
     token.clear();
+    tokenLength = 0;
   }
 
   Sink &entries;
@@ -94,6 +132,13 @@ class InfParser {
   bool inComment = false;
   bool expectingKey = true;
   bool secondPending = false;
+  // For the observer only: where the reading stands, and what the reader does not keep.
+  InfObserver *observer;
+  int line = 1;
+  int tokenLine = 1;
+  int keyLine = 1;
+  size_t tokenLength = 0;  // bytes read into the token, also those beyond the kept 1023
+  unsigned char leadByte = 0;
 };
 
 // Plain decimal conversion that saturates instead of overflowing.
@@ -160,7 +205,9 @@ const std::string &sharedEmpty() {
 
 }  // namespace
 
-bool InfCtrl::open(const char *filePath, int openMode) {
+bool InfCtrl::open(const char *filePath, int openMode) { return open(filePath, openMode, nullptr); }
+
+bool InfCtrl::open(const char *filePath, int openMode, InfObserver *observer) {
   mode = openMode;
   const size_t length = filePath != nullptr ? std::strlen(filePath) : 0;
   if (length >= sizeof path) {
@@ -177,10 +224,11 @@ bool InfCtrl::open(const char *filePath, int openMode) {
   // Text mode: CR LF arrives as LF, and a byte 0x1A ends the file.
   FILE *file = std::fopen(path, "r");
   if (file == nullptr) return false;
-  InfParser parser(entries);
+  InfParser parser(entries, observer);
   unsigned char buffer[16384];
   size_t got;
   while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) parser.feed(buffer, got);
+  parser.finish();
   std::fclose(file);  // a read error counts as the end of the file
   isOpen = true;
   return true;

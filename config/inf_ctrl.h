@@ -5,6 +5,7 @@
 #include <string>
 
 #include "config/byte_order.h"
+#include "config/inf_observer.h"
 #include "config/open_mode.h"
 
 class InfCtrl {
@@ -16,6 +17,8 @@ class InfCtrl {
   // False when that file cannot be read, or when path is longer than 259 bytes (then no path is kept, so
   // nothing can be saved). Other modes touch no file and return true.
   bool open(const char *path, int mode);
+  // The same, telling observer (may be null) what the reading stores and loses, and where.
+  bool open(const char *path, int mode, InfObserver *observer);
   // Without save, or in MODE_READ: only ends the use (true). In MODE_WRITE and MODE_UPDATE with save: rewrites
   // the file from all entries, comment line first: the text is written beside the file and takes its place
   // once complete. False when not open, no path, or any byte could not be written (a full device too); the
