@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "app/inst_ids.h"
 #include "gtest/gtest.h"
 #include "framework/win_app.h"
 #include "tests/support/dialog_driver.h"
@@ -110,6 +111,28 @@ INT_PTR RunInstaller(CInstDlg &dialog, const std::vector<std::string> &args, con
   INT_PTR result = driver::RunModal([&] { return dialog.DoModal(); }, script, closeTimeoutMs);
   SetAppArgs(0, nullptr);
   return result;
+}
+
+INT_PTR InstallThroughDialog(CInstDlg &dialog, const std::vector<std::string> &args, const std::string &appNameW,
+                             const std::string &folder) {
+  return RunInstaller(dialog, args, [&] {
+    HWND d = driver::WaitForDialog(MainCaption(appNameW));
+    if (!d) return;
+    driver::SetItemText(d, IDC_INSTDIR, folder);
+    driver::PostClick(d, IDC_INST_START);
+    HWND shortcuts = driver::WaitForDialog("ショートカットの作成");
+    if (shortcuts) driver::Click(shortcuts, IDOK);
+    ASSERT_TRUE(driver::WaitUntil(
+        [&] { return driver::ItemText(d, IDC_INST_START) == "終了" && driver::IsItemEnabled(d, IDC_INST_START); },
+        30000));
+    driver::Click(d, IDC_INST_START);
+  }, 30000);
+}
+
+std::string Bytes(size_t size, char seed) {
+  std::string bytes(size, '\0');
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(seed + i * 7 + i / 1024);
+  return bytes;
 }
 
 std::string MainCaption(const std::string &appNameW) { return appNameW + " インストーラー"; }

@@ -55,6 +55,14 @@ class StartedProgram {
 INT_PTR RunInstaller(CInstDlg &dialog, const std::vector<std::string> &args, const std::function<void()> &script,
                      DWORD closeTimeoutMs = 10000);
 
+// A whole installation through the real dialog: the folder typed, start pressed, the shortcut dialog confirmed
+// and, once the final view shows, the exit button. The answers to the message boxes are the caller's.
+INT_PTR InstallThroughDialog(CInstDlg &dialog, const std::vector<std::string> &args, const std::string &appNameW,
+                             const std::string &folder);
+
+// size bytes that differ from KB to KB, starting from seed.
+std::string Bytes(size_t size, char seed);
+
 // The caption of the main dialog for an AppNameW value.
 std::string MainCaption(const std::string &appNameW);
 

@@ -19,11 +19,7 @@ const char kApp[] = "CopyGame";
 const char kAppW[] = "コピーテスト";
 const char kDiscRequest[] = "ＣＤ－ＲＯＭドライブにデータディスクを挿入してください";
 
-std::string Bytes(size_t size, char seed) {
-  std::string bytes(size, '\0');
-  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(seed + i * 7 + i / 1024);
-  return bytes;
-}
+using fixture::Bytes;
 
 class InstallationTest : public testing::Test {
  protected:

@@ -29,11 +29,7 @@ const char kDiscRequest[] = "ＣＤ－ＲＯＭドライブにデータディス
 const char kInterrupted[] = "インストールが中断されました。終了します";
 const char kFailed[] = "インストール中にエラーが発生しました。終了します";
 
-std::string Bytes(size_t size, char seed) {
-  std::string bytes(size, '\0');
-  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(seed + i * 7 + i / 1024);
-  return bytes;
-}
+using fixture::Bytes;
 
 std::string WindowsFolder() {
   char folder[MAX_PATH] = {};
@@ -140,19 +136,7 @@ class StopTest : public testing::Test {
     user.expect("は存在しません。作成しますか？", IDYES);
     user.expect("インストールが完了しました。", IDOK);
     CInstDlg first;
-    INT_PTR result = fixture::RunInstaller(first, {"x", "D:\\"}, [&] {
-      HWND d = driver::WaitForDialog(fixture::MainCaption(kAppW));
-      if (!d) return;
-      driver::SetItemText(d, IDC_INSTDIR, kTarget);
-      driver::PostClick(d, IDC_INST_START);
-      HWND shortcuts = driver::WaitForDialog("ショートカットの作成");
-      if (shortcuts) driver::Click(shortcuts, IDOK);
-      ASSERT_TRUE(driver::WaitUntil(
-          [&] { return driver::ItemText(d, IDC_INST_START) == "終了" && driver::IsItemEnabled(d, IDC_INST_START); },
-          30000));
-      driver::Click(d, IDC_INST_START);
-    }, 30000);
-    ASSERT_EQ(result, IDOK);
+    ASSERT_EQ(fixture::InstallThroughDialog(first, {"x", "D:\\"}, kAppW, kTarget), IDOK);
     user.verifyAllAnswered();
     fixture::MakeFolders(std::string(kTarget) + "\\save");
     fixture::WriteBytes(std::string(kTarget) + "\\save\\slot1.sav", "progress");

@@ -5,6 +5,7 @@
 
 #include "config/reg_ctrl.h"
 #include "gtest/gtest.h"
+#include "tests/support/key_rights.h"
 
 namespace {
 
@@ -56,43 +57,6 @@ class RegCtrlTest : public testing::Test {
     EXPECT_EQ(SHDeleteKeyA(HKEY_LOCAL_MACHINE, kTestKey), static_cast<DWORD>(ERROR_SUCCESS));
     EXPECT_FALSE(keyExists(kTestKey));
   }
-};
-
-// Gives the key a DACL that grants the token's Administrators group only the given rights (and, with
-// denied set, refuses those rights to it too), through a handle held with every right from before, which
-// also puts full control back at the end so that the key can be removed.
-class KeyRights {
- public:
-  explicit KeyRights(const char *subkey) {
-    RegCreateKeyExA(HKEY_LOCAL_MACHINE, subkey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_, nullptr);
-    DWORD size = sizeof admins_;
-    CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, admins_, &size);
-  }
-  virtual ~KeyRights() {
-    if (key_ == nullptr) return;
-    apply(KEY_ALL_ACCESS, 0);
-    RegCloseKey(key_);
-  }
-  KeyRights(const KeyRights &) = delete;
-  KeyRights &operator=(const KeyRights &) = delete;
-
-  // True when the key now holds that DACL.
-  bool apply(DWORD granted, DWORD denied) {
-    if (key_ == nullptr) return false;
-    BYTE buffer[512];
-    ACL *acl = reinterpret_cast<ACL *>(buffer);
-    if (!InitializeAcl(acl, sizeof buffer, ACL_REVISION)) return false;
-    if (denied != 0 && !AddAccessDeniedAce(acl, ACL_REVISION, denied, admins_)) return false;
-    if (!AddAccessAllowedAce(acl, ACL_REVISION, granted, admins_)) return false;
-    SECURITY_DESCRIPTOR descriptor;
-    if (!InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION)) return false;
-    if (!SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE)) return false;
-    return RegSetKeySecurity(key_, DACL_SECURITY_INFORMATION, &descriptor) == ERROR_SUCCESS;
-  }
-
- private:
-  HKEY key_ = nullptr;
-  BYTE admins_[SECURITY_MAX_SID_SIZE] = {};
 };
 
 }  // namespace

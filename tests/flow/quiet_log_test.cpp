@@ -43,18 +43,7 @@ TEST(SetupLog, AWholeInstallationWritesNoLog) {
   user.expect("は存在しません。作成しますか？", IDYES);
   user.expect("インストールが完了しました。", IDOK);
   CInstDlg dialog;
-  INT_PTR result = fixture::RunInstaller(dialog, {"x", source}, [&] {
-    HWND d = driver::WaitForDialog(fixture::MainCaption(kAppW));
-    if (!d) return;
-    driver::SetItemText(d, IDC_INSTDIR, target);
-    driver::PostClick(d, IDC_INST_START);
-    HWND shortcuts = driver::WaitForDialog("ショートカットの作成");
-    if (shortcuts) driver::Click(shortcuts, IDOK);
-    ASSERT_TRUE(driver::WaitUntil(
-        [&] { return driver::ItemText(d, IDC_INST_START) == "終了" && driver::IsItemEnabled(d, IDC_INST_START); },
-        30000));
-    driver::Click(d, IDC_INST_START);
-  }, 30000);
+  INT_PTR result = fixture::InstallThroughDialog(dialog, {"x", source}, kAppW, target);
   SetCurrentDirectoryA(before);
   EXPECT_EQ(result, IDOK);
   user.verifyAllAnswered();

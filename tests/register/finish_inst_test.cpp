@@ -15,6 +15,7 @@
 #include "tests/register/link_reader.h"
 #include "tests/register/register_fixture.h"
 #include "tests/support/dialog_driver.h"
+#include "tests/support/key_rights.h"
 #include "tests/support/responder.h"
 #include "ui/shortcut_ids.h"
 
@@ -342,40 +343,6 @@ TEST_F(FinishInstTest, APaddedFolderTextOverAPathLongRegistersTheFolderTheFilesW
   EXPECT_EQ(start.target, instDir + "game.exe");
 }
 
-// Refuses every change to the key's values while it lives (the key is made when missing), then gives
-// full control back so that the key can be removed.
-class ReadOnlyKey {
- public:
-  explicit ReadOnlyKey(const char *subkey) {
-    RegCreateKeyExA(HKEY_LOCAL_MACHINE, subkey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_, nullptr);
-    DWORD size = sizeof admins_;
-    CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, admins_, &size);
-    applied_ = apply(KEY_READ);
-  }
-  virtual ~ReadOnlyKey() {
-    if (key_ == nullptr) return;
-    apply(KEY_ALL_ACCESS);
-    RegCloseKey(key_);
-  }
-  bool applied() const { return applied_; }
-
- private:
-  bool apply(DWORD granted) {
-    if (key_ == nullptr) return false;
-    BYTE buffer[256];
-    ACL *acl = reinterpret_cast<ACL *>(buffer);
-    SECURITY_DESCRIPTOR descriptor;
-    return InitializeAcl(acl, sizeof buffer, ACL_REVISION) &&
-           AddAccessAllowedAce(acl, ACL_REVISION, granted, admins_) &&
-           InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) &&
-           SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE) &&
-           RegSetKeySecurity(key_, DACL_SECURITY_INFORMATION, &descriptor) == ERROR_SUCCESS;
-  }
-  HKEY key_ = nullptr;
-  BYTE admins_[SECURITY_MAX_SID_SIZE] = {};
-  bool applied_ = false;
-};
-
 TEST_F(FinishInstTest, WhatAnUninstallerNeedsThatCannotBeWrittenIsSaidAfterTheCompletionMessage) {
   const std::string warning =
       "ゲームのインストールは完了しましたが、アンインストールに必要な情報を書き込めませんでした。"
@@ -399,10 +366,10 @@ TEST_F(FinishInstTest, WhatAnUninstallerNeedsThatCannotBeWrittenIsSaidAfterTheCo
     SetUp();
     // A folder where uninst.inf should go, and an Uninstall entry that takes no values.
     if (c.fileRefused) MakeFolders(std::string(kInstDir) + "uninst.inf");
-    std::unique_ptr<ReadOnlyKey> key;
+    std::unique_ptr<KeyRights> key;
     if (c.entryRefused) {
-      key.reset(new ReadOnlyKey(kUninstallKey));
-      ASSERT_TRUE(key->applied());
+      key.reset(new KeyRights(kUninstallKey));
+      ASSERT_TRUE(key->apply(KEY_READ, 0));
     }
     Responder user;
     user.expect("インストールを開始します。", IDYES);
