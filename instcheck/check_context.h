@@ -1,0 +1,60 @@
+#pragma once
+// Everything one run of the disc checker looks at: the store of inst.inf with the lines of its keys and
+// values, the disc folders, and the findings being collected.
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "config/inf_ctrl.h"
+#include "instcheck/findings.h"
+#include "instcheck/inf_record.h"
+
+class CheckContext {
+ public:
+  CheckContext(const InfCtrl &store, const InfRecord &lines, const std::string &game, const std::string &data,
+               Findings &out);
+  virtual ~CheckContext() = default;
+
+  // The values of key, in order.
+  std::vector<std::string> values(const std::string &key) const;
+  // Whether the data disc is part of the set: DataDiscID is set, so the installer asks for it.
+  bool twoDiscs() const { return !inf.get("DataDiscID", 0).empty(); }
+  // The path of name on a disc folder; empty when it would not fit a path buffer.
+  static std::string onDisc(const std::string &folder, const std::string &name);
+  // Whether a file (not a folder) of that name is on the disc folder.
+  static bool isOnDisc(const std::string &folder, const std::string &name);
+
+  const InfCtrl &inf;
+  const InfRecord &record;
+  const std::string gameDisc;
+  const std::string dataDisc;  // empty when not given
+  Findings &findings;
+  std::vector<std::string> typeNames;  // the values of InstType, in offer order
+  // Values that are keys swallowed by a statement without its semicolon: (key, value) pairs already told.
+  std::set<std::pair<std::string, std::string>> swallowed;
+};
+
+// A text for a message: in 「」, cut to a readable length on a character boundary.
+std::string Quoted(const std::string &text);
+std::string Number(long long value);
+
+// The checks, each over one part of inst.inf; each adds its findings to the context.
+void CheckSyntax(CheckContext &context);
+void CheckKeys(CheckContext &context);
+void CheckTypes(CheckContext &context);
+void CheckDataDiscSizes(CheckContext &context);
+void CheckEntries(CheckContext &context);
+void CheckDiscIds(CheckContext &context);
+void CheckFinishFiles(CheckContext &context);
+void CheckMenuAndPrograms(CheckContext &context);
+
+// The KB the installer should count beyond the files for the type at position sel of the dialog's list:
+// the sizes of its entries that are on the data disc and not on the game disc. False when that cannot be
+// known (one disc, or the data disc's folder not given).
+bool DataDiscOnlyKB(const CheckContext &context, int sel, unsigned long &kb);
+// Whether text is a DataDiscSize value as meant: decimal digits only.
+bool IsPlainNumber(const std::string &text);
+// The installer's default destination: the Program Files folder of a 32-bit program on a 64-bit
+// system (the longest usual one), the maker's folder, the product's folder, ending in a backslash.
+std::string DefaultDestination(const CheckContext &context);
