@@ -186,7 +186,7 @@ void CheckEntries(CheckContext &context) {
     const int count = context.inf.count(type.c_str());
     for (int j = 0; j < count; ++j) {
       const std::string &entry = context.inf.get(type.c_str(), j);
-      if (!seen.insert(entry).second) continue;
+      if (context.swallowed.count(std::make_pair(type, entry)) > 0 || !seen.insert(entry).second) continue;
       CheckEntry(context, type, entry, context.record.valueLine(type, j), destination);
     }
   }

@@ -28,18 +28,35 @@ bool InstalledBy(const CheckContext &context, const std::string &type, const std
   return false;
 }
 
-// Whether the file starts as a Windows bitmap does and the system loads it as one.
+unsigned long Little(const unsigned char *bytes, int count) {
+  unsigned long value = 0;
+  for (int i = count - 1; i >= 0; --i) value = (value << 8) | bytes[i];
+  return value;
+}
+
+// Whether the file is a Windows bitmap that a picture control can show: the file header, an info header
+// of a known size with one plane, a known depth and compression, and pixels inside the file. Judged from
+// the bytes: loading it through the window system would start a desktop under Wine.
 bool IsBitmap(const std::string &path) {
   FILE *file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return false;
-  char magic[2] = {};
-  const bool marked = std::fread(magic, 1, 2, file) == 2 && magic[0] == 'B' && magic[1] == 'M';
+  unsigned char head[54] = {};
+  const size_t got = std::fread(head, 1, sizeof head, file);
+  std::fseek(file, 0, SEEK_END);
+  const long size = std::ftell(file);
   std::fclose(file);
-  if (!marked) return false;
-  HANDLE image = LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION);
-  if (image == nullptr) return false;
-  DeleteObject(image);
-  return true;
+  if (got < 26 || head[0] != 'B' || head[1] != 'M' || size <= 0) return false;
+  const unsigned long pixels = Little(head + 10, 4);
+  const unsigned long infoSize = Little(head + 14, 4);
+  if (pixels >= static_cast<unsigned long>(size)) return false;
+  if (infoSize == 12) return Little(head + 22, 2) == 1;  // the old core header: planes at 22
+  if (got < 54 || (infoSize != 40 && infoSize != 52 && infoSize != 56 && infoSize != 108 && infoSize != 124)) return false;
+  const long width = static_cast<long>(Little(head + 18, 4));
+  const unsigned long planes = Little(head + 26, 2);
+  const unsigned long depth = Little(head + 28, 2);
+  const unsigned long compression = Little(head + 30, 4);
+  const bool knownDepth = depth == 1 || depth == 4 || depth == 8 || depth == 16 || depth == 24 || depth == 32;
+  return width > 0 && Little(head + 22, 4) != 0 && planes == 1 && knownDepth && compression <= 3;
 }
 
 // Each program the installer registers must be installed by every type, or some installation gets a

@@ -1,0 +1,96 @@
+#include "tests/instcheck/checker_run.h"
+
+#include <windows.h>
+
+#include <thread>
+
+namespace {
+// One end of a pipe, closed with this object.
+class Handle {
+ public:
+  Handle() = default;
+  virtual ~Handle() { reset(); }
+  Handle(const Handle &) = delete;
+  Handle &operator=(const Handle &) = delete;
+  void reset() {
+    if (value != nullptr && value != INVALID_HANDLE_VALUE) CloseHandle(value);
+    value = nullptr;
+  }
+  HANDLE value = nullptr;
+};
+
+std::string ReadAll(HANDLE pipe) {
+  std::string text;
+  char chunk[4096];
+  DWORD got = 0;
+  while (ReadFile(pipe, chunk, sizeof chunk, &got, nullptr) && got > 0) text.append(chunk, got);
+  return text;
+}
+
+std::vector<std::string> SplitLines(const std::string &text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+}  // namespace
+
+std::string HostPath(const char *unixPath) {
+  std::string path = std::string("Z:") + unixPath;
+  for (char &c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path;
+}
+
+CheckerRun RunChecker(const std::vector<std::string> &args) {
+  CheckerRun run;
+  SECURITY_ATTRIBUTES inherit = {};
+  inherit.nLength = sizeof inherit;
+  inherit.bInheritHandle = TRUE;
+  Handle outRead, outWrite, errRead, errWrite;
+  if (!CreatePipe(&outRead.value, &outWrite.value, &inherit, 0)) return run;
+  if (!CreatePipe(&errRead.value, &errWrite.value, &inherit, 0)) return run;
+  SetHandleInformation(outRead.value, HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(errRead.value, HANDLE_FLAG_INHERIT, 0);
+
+  const std::string program = HostPath(INSTCHECK_EXE);
+  std::string command = "\"" + program + "\"";
+  for (const std::string &arg : args) command += " \"" + arg + "\"";
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = outWrite.value;
+  startup.hStdError = errWrite.value;
+  PROCESS_INFORMATION process = {};
+  std::vector<char> line(command.begin(), command.end());
+  line.push_back('\0');
+  if (!CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+    return run;
+  }
+  run.started = true;
+  // Only the child holds the writing ends now, so each read ends when the child does.
+  outWrite.reset();
+  errWrite.reset();
+  std::string errorText;
+  std::thread errors([&] { errorText = ReadAll(errRead.value); });
+  const std::string output = ReadAll(outRead.value);
+  errors.join();
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  run.exitCode = code;
+  run.lines = SplitLines(output);
+  run.errors = errorText;
+  return run;
+}

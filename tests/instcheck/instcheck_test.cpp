@@ -1,0 +1,368 @@
+// The disc checker as a publisher runs it: instcheck.exe on a game disc folder (and a data disc folder),
+// one small case per finding, each naming the line, the severity and a piece of the text it must print,
+// and the exit code. Every case also counts the findings, so that a finding printed by mistake fails it.
+#include <windows.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "tests/instcheck/checker_run.h"
+#include "tests/support/responder.h"
+#include "tests/support/test_files.h"
+
+namespace {
+
+// A clean one-disc product: six lines, every later line of a case starts at line 7.
+const char kBase[] =
+    "AppName = \"Game\" ;\n"
+    "AppNameW = \"ゲーム\" ;\n"
+    "VenderName = \"Maker\" ;\n"
+    "InstType = \"Full\" ;\n"
+    "Full = \"game.exe\" \"uninst.exe\" ;\n"
+    "Uninstaller = \"uninst.exe\" ;\n";
+
+// Two discs: the game disc, and a data disc with the movie (3000 bytes: 2 KB) of the full type.
+const char kTwoDiscs[] =
+    "AppName = \"Game\" ;\n"
+    "AppNameW = \"ゲーム\" ;\n"
+    "VenderName = \"Maker\" ;\n"
+    "InstType = \"Full\" \"Lite\" ;\n"
+    "Full = \"game.exe\" \"uninst.exe\" \"movie.dat\" ;\n"
+    "Lite = \"game.exe\" \"uninst.exe\" ;\n"
+    "Uninstaller = \"uninst.exe\" ;\n"
+    "GameDiscID = \"GAME-1\" ;\n"
+    "DataDiscID = \"DATA-2\" ;\n"
+    "InstTypeDesc = \"すべて\" \"最小\" ;\n";
+
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+const Files kGameFiles = {{"game.exe", "MZ game"}, {"uninst.exe", "MZ uninst"}};
+const Files kTwoDiscGame = {{"game.exe", "MZ game"}, {"uninst.exe", "MZ uninst"}, {"disc.id", "GAME-1"}};
+const Files kTwoDiscData = {{"movie.dat", std::string(3000, 'm')}, {"disc.id", "DATA-2"}};
+
+struct Expected {
+  int line;
+  const char *severity;  // "error", "warning" or "note"
+  const char *fragment;  // part of the text, cp932
+};
+
+struct Case {
+  const char *name;
+  std::string inf;
+  Files game;
+  Files data;
+  bool withData;
+  std::vector<Expected> expected;
+  unsigned long exitCode;
+};
+
+Files With(Files files, const Files &more) {
+  for (const auto &file : more) {
+    bool replaced = false;
+    for (auto &held : files) {
+      if (held.first == file.first) {
+        held.second = file.second;
+        replaced = true;
+      }
+    }
+    if (!replaced) files.push_back(file);
+  }
+  return files;
+}
+
+Files Without(Files files, const std::string &name) {
+  Files kept;
+  for (const auto &file : files) {
+    if (file.first != name) kept.push_back(file);
+  }
+  return kept;
+}
+
+const std::string kLongVender(120, 'v');
+const std::string kLongApp(100, 'a');
+const std::string kBitmap = [] {
+  // A 1x1 24-bit bitmap.
+  std::string bmp = "BM";
+  auto put32 = [&](unsigned long v) {
+    for (int i = 0; i < 4; ++i) bmp += static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  auto put16 = [&](unsigned v) {
+    bmp += static_cast<char>(v & 0xFF);
+    bmp += static_cast<char>((v >> 8) & 0xFF);
+  };
+  put32(58); put16(0); put16(0); put32(54);
+  put32(40); put32(1); put32(1); put16(1); put16(24); put32(0); put32(4); put32(2835); put32(2835); put32(0); put32(0);
+  bmp += std::string("\x10\x20\x30\x00", 4);
+  return bmp;
+}();
+
+const std::vector<Case> &Cases() {
+  static const std::vector<Case> cases = {
+      {"Clean", kBase, kGameFiles, {}, false, {}, 0},
+      {"ValueLostAtSemicolon",
+       "AppName = \"Game\" ;\nAppNameW = ゲーム;\nVenderName = \"Maker\" ;\nInstType = \"Full\" ;\n"
+       "Full = \"game.exe\" \"uninst.exe\" ;\nUninstaller = \"uninst.exe\" ;\n",
+       kGameFiles, {}, false,
+       {{2, "error", "「AppNameW」の値「ゲーム」はセミコロンの前に区切りがない"}, {1, "error", "必須のキー「AppNameW」"}}, 2},
+      {"KeyWithoutValue", std::string(kBase) + "LaunchIfInst;\n", kGameFiles, {}, false,
+       {{7, "warning", "「LaunchIfInst」の文に値がありません"}}, 1},
+      {"ValueLostAtEnd", std::string(kBase) + "AdditiveRequire = data", kGameFiles, {}, false,
+       {{7, "error", "「AdditiveRequire」の値「data」はファイルの終わり"},
+        {7, "warning", "「AdditiveRequire」の文がセミコロンで終わっていません"}}, 2},
+      {"MissingSemicolon",
+       "AppName = \"Game\"\nAppNameW = \"ゲーム\" ;\nVenderName = \"Maker\" ;\nInstType = \"Full\" ;\n"
+       "Full = \"game.exe\" \"uninst.exe\" ;\nUninstaller = \"uninst.exe\" ;\n",
+       kGameFiles, {}, false,
+       {{2, "error", "キー「AppNameW」が「AppName」の値として読まれます"}, {1, "error", "必須のキー「AppNameW」"}}, 2},
+      {"MissingSemicolonAfterType",
+       "AppName = \"Game\" ;\nAppNameW = \"ゲーム\" ;\nVenderName = \"Maker\" ;\nInstType = \"Full\" \"Lite\" ;\n"
+       "Full = \"game.exe\" \"uninst.exe\"\nLite = \"game.exe\" \"uninst.exe\" ;\nUninstaller = \"uninst.exe\" ;\n"
+       "InstTypeDesc = \"a\" \"b\" ;\n",
+       kGameFiles, {}, false,
+       {{6, "error", "キー「Lite」が「Full」の値として読まれます"},
+        {4, "error", "インストールタイプ「Lite」のファイルを並べるキー「Lite」がない"}},
+       2},
+      {"TokenCut", std::string(kBase) + "AdditiveRequire = \"" + std::string(1100, 'x') + "\" ;\n", kGameFiles, {},
+       false, {{7, "error", "は 1100 バイトあり、1023 バイトで切り詰められます"}}, 2},
+      {"InvalidBytes", std::string(kBase) + "AdditiveRequire = \"a\xFD" "b\" \"c\x81\x7F\" ;\n", kGameFiles, {}, false,
+       {{7, "error", "バイト列 0xFD があります"}}, 2},
+      {"UnknownKeys", std::string(kBase) + "VendorName = \"x\" ;\nappname = \"y\" ;\nColour = \"z\" ;\n", kGameFiles, {},
+       false,
+       {{7, "warning", "キー「VendorName」はインストーラーが読みません。「VenderName」の誤り"},
+        {8, "warning", "キー「appname」はインストーラーが読みません。「AppName」の誤り"},
+        {9, "warning", "キー「Colour」はインストーラーが読みません"}},
+       1},
+      {"SeveralValues", std::string(kBase) + "LaunchIfInst = \"yes\"\n  \"no\" ;\n", kGameFiles, {}, false,
+       {{8, "warning", "「LaunchIfInst」の値は 2 個ありますが、使われるのは最初の「yes」だけ"}}, 1},
+      {"RequiredMissing",
+       "AppName = \"Game\" ;\nAppNameW = \"ゲーム\" ;\nInstType = \"Full\" ;\nFull = \"game.exe\" \"uninst.exe\" ;\n",
+       kGameFiles, {}, false,
+       {{1, "error", "必須のキー「VenderName」がありません"}, {1, "error", "必須のキー「Uninstaller」がありません"}}, 2},
+      {"TypeWithoutKey", std::string(kBase) + "InstType = \"Lite\" ;\nInstTypeDesc = \"a\" \"b\" ;\n", kGameFiles, {},
+       false, {{7, "error", "インストールタイプ「Lite」のファイルを並べるキー「Lite」がない"}}, 2},
+      {"DescriptionCount", std::string(kBase) + "InstType = \"Lite\" ;\nLite = \"game.exe\" \"uninst.exe\" ;\n"
+                           "InstTypeDesc = \"a\" ;\n",
+       kGameFiles, {}, false, {{9, "warning", "「InstTypeDesc」の値は 1 個ありますが、インストールタイプは 2 個"}}, 1},
+      {"DataDiscSizeCountAndNumber", std::string(kBase) + "DataDiscSize = \"12KB\" \"3\" ;\n", kGameFiles, {}, false,
+       {{7, "warning", "「DataDiscSize」の値は 2 個ありますが、インストールタイプは 1 個"},
+        {7, "error", "1 番目の値「12KB」は KB の数ではありません。インストーラーは 12 と読みます"}},
+       2},
+      {"UnsortedTypes",
+       std::string(kBase) + "InstType = \"Lite\" ;\nLite = \"game.exe\" \"uninst.exe\" ;\n"
+                            "InstType = \"Easy\" ;\nEasy = \"game.exe\" \"uninst.exe\" ;\n"
+                            "InstTypeDesc = \"全部\" \"簡単\" \"軽量\" ;\n",
+       kGameFiles, {}, false,
+       {{9, "note", "一覧の 1 番目「Easy」の横には、InstTypeDesc の 1 番目「全部」"},
+        {4, "note", "一覧の 2 番目「Full」の横には、InstTypeDesc の 2 番目「簡単」"},
+        {7, "note", "一覧の 3 番目「Lite」の横には、InstTypeDesc の 3 番目「軽量」"}},
+       0},
+      {"DataDiscSizeWrong", std::string(kTwoDiscs) + "DataDiscSize = \"5\" \"0\" ;\n", kTwoDiscGame, kTwoDiscData,
+       true, {{11, "warning", "「Full」（一覧の 1 番目）のデータディスクにだけあるファイルは 2 KB ですが、DataDiscSize の 1 番目は「5」です。正しい値は「2」"}},
+       1},
+      {"DataDiscSizeNotANumber", std::string(kTwoDiscs) + "DataDiscSize = \"2\" \"none\" ;\n", kTwoDiscGame,
+       kTwoDiscData, true, {{11, "error", "2 番目の値「none」は KB の数ではありません。インストーラーは 0 と読みます（数字だけで書きます）。正しい値は「0」"}},
+       2},
+      {"TwoDiscsClean", std::string(kTwoDiscs) + "DataDiscSize = \"2\" \"0\" ;\n", kTwoDiscGame, kTwoDiscData, true,
+       {}, 0},
+      {"DataDiscNotGiven", std::string(kTwoDiscs) + "DataDiscSize = \"2\" \"0\" ;\n", kTwoDiscGame, {}, false,
+       {{9, "warning", "データディスクのフォルダが指定されていない"}}, 1},
+      {"EntryOnNeitherDisc", std::string(kTwoDiscs) + "DataDiscSize = \"2\" \"0\" ;\n", kTwoDiscGame,
+       Without(kTwoDiscData, "movie.dat"), true,
+       {{5, "error", "「Full」のファイル「movie.dat」がどちらのディスクにもありません"},
+        {11, "warning", "正しい値は「0」"}},
+       2},
+      {"EntryMissingFromOnlyDisc", kBase, Without(kGameFiles, "uninst.exe"), {}, false,
+       {{5, "error", "「Full」のファイル「uninst.exe」がゲームディスクにありません"}}, 2},
+      {"EntryDiffersBetweenDiscs", std::string(kTwoDiscs) + "DataDiscSize = \"2\" \"0\" ;\n", kTwoDiscGame,
+       With(kTwoDiscData, {{"game.exe", "MZ older game"}}), true,
+       {{5, "error", "「game.exe」はゲームディスクとデータディスクで内容が異なります"}}, 2},
+      {"DestinationTooLong",
+       "AppName = \"" + kLongApp + "\" ;\nAppNameW = \"ゲーム\" ;\nVenderName = \"" + kLongVender +
+           "\" ;\nInstType = \"Full\" ;\nFull = \"game.exe\" \"uninst.exe\" \"data\\long_name_file.dat\" ;\n"
+           "Uninstaller = \"uninst.exe\" ;\n",
+       With(kGameFiles, {{"data\\long_name_file.dat", "x"}}), {}, false,
+       {{5, "error", "「data\\long_name_file.dat」は既定のインストール先"}}, 2},
+      {"RefusedCharacter", std::string(kBase) + "Full = \"sub/x.dat\" ;\n", With(kGameFiles, {{"sub\\x.dat", "x"}}),
+       {}, false, {{7, "error", "「sub/x.dat」の名前に、インストーラーがパスに認めない文字"}}, 2},
+      {"RefusedCharacterInFolder",
+       "AppName = \"Game\" ;\nAppNameW = \"ゲーム\" ;\nVenderName = \"Maker:Soft\" ;\nInstType = \"Full\" ;\n"
+       "Full = \"game.exe\" \"uninst.exe\" ;\nUninstaller = \"uninst.exe\" ;\n",
+       kGameFiles, {}, false, {{3, "error", "既定のインストール先「C:\\Program Files (x86)\\Maker:Soft\\Game\\」に"}}, 2},
+      {"DiscIdMissing", std::string(kTwoDiscs) + "DataDiscSize = \"2\" \"0\" ;\n", Without(kTwoDiscGame, "disc.id"),
+       kTwoDiscData, true, {{8, "error", "ゲームディスクに disc.id がありません"}}, 2},
+      {"DiscIdLineBreak", std::string(kTwoDiscs) + "DataDiscSize = \"2\" \"0\" ;\n", kTwoDiscGame,
+       With(kTwoDiscData, {{"disc.id", "DATA-2\r\n"}}), true, {{9, "error", "データディスクの disc.id が改行で終わっています"}},
+       2},
+      {"DiscIdDiffers", std::string(kTwoDiscs) + "DataDiscSize = \"2\" \"0\" ;\n",
+       With(kTwoDiscGame, {{"disc.id", "GAME-2"}}), kTwoDiscData, true,
+       {{8, "error", "ゲームディスクの disc.id の内容「GAME-2」が GameDiscID の「GAME-1」と一致しません"}}, 2},
+      {"DataDiscWithoutId", kBase, kGameFiles, {{"extra.dat", "x"}}, true,
+       {{1, "error", "DataDiscID がないためインストーラーはデータディスクを求めません"}}, 2},
+      {"EntryOnlyOnUnusedDataDisc", std::string(kBase) + "Full = \"extra.dat\" ;\n", kGameFiles,
+       {{"extra.dat", "x"}}, true,
+       {{1, "error", "データディスクのフォルダが指定されましたが"},
+        {7, "error", "「extra.dat」はデータディスクにしかありません"}},
+       2},
+      {"ReadmeOnOneDiscOnly", std::string(kTwoDiscs) + "DataDiscSize = \"2\" \"0\" ;\n",
+       With(kTwoDiscGame, {{"readme.1st", "はじめに"}}), kTwoDiscData, true,
+       {{1, "warning", "readme.1st がデータディスクにありません"}}, 1},
+      {"ReadmeOnBothDiscs", std::string(kTwoDiscs) + "DataDiscSize = \"2\" \"0\" ;\n",
+       With(kTwoDiscGame, {{"readme.1st", "はじめに"}}), With(kTwoDiscData, {{"readme.1st", "はじめに"}}), true, {}, 0},
+      {"CopyToWinDirMissing", std::string(kTwoDiscs) + "DataDiscSize = \"2\" \"0\" ;\nCopyToWinDir = \"game.ini\" ;\n",
+       With(kTwoDiscGame, {{"game.ini", "[game]"}}), kTwoDiscData, true,
+       {{12, "error", "CopyToWinDir のファイル「game.ini」がデータディスクにありません"}}, 2},
+      {"MenuItemWithOneValue", std::string(kBase) + "MenuItem = \"Play\" ;\nPlay = \"game.exe\" ;\n", kGameFiles, {},
+       false, {{8, "error", "メニュー項目「Play」には、インストール先からの対象のパスと説明の 2 つの値が要りますが、1 個"}}, 2},
+      {"MenuTargetNotInstalled",
+       std::string(kBase) + "Full = \"manual.txt\" ;\nInstType = \"Lite\" ;\nLite = \"game.exe\" \"uninst.exe\" ;\n"
+                            "InstTypeDesc = \"a\" \"b\" ;\nMenuItem = \"Manual\" ;\nManual = \"manual.txt\" \"説明書\" ;\n",
+       With(kGameFiles, {{"manual.txt", "x"}}), {}, false,
+       {{12, "error", "メニュー項目「Manual」の対象「manual.txt」をインストールタイプ「Lite」はインストールしません"}}, 2},
+      {"UninstallerNotInstalled",
+       "AppName = \"Game\" ;\nAppNameW = \"ゲーム\" ;\nVenderName = \"Maker\" ;\nInstType = \"Full\" ;\n"
+       "Full = \"game.exe\" ;\nUninstaller = \"uninst.exe\" ;\n",
+       kGameFiles, {}, false, {{6, "error", "Uninstaller の「uninst.exe」をインストールタイプ「Full」はインストールしません"}},
+       2},
+      {"ImageMissing", std::string(kBase) + "Image = \"title.bmp\" ;\n", kGameFiles, {}, false,
+       {{7, "warning", "Image のファイル「title.bmp」がゲームディスクにありません"}}, 1},
+      {"ImageNotBitmap", std::string(kBase) + "Image = \"title.bmp\" ;\n", With(kGameFiles, {{"title.bmp", "GIF89a"}}),
+       {}, false, {{7, "warning", "Image のファイル「title.bmp」はビットマップ（.bmp）として読めません"}}, 1},
+      {"ImageBitmap", std::string(kBase) + "Image = \"title.bmp\" ;\n", With(kGameFiles, {{"title.bmp", kBitmap}}), {},
+       false, {}, 0},
+      {"LaunchIfInstNotProgram",
+       "AppName = \"Game\" ;\nAppNameW = \"ゲーム\" ;\nVenderName = \"Maker\" ;\nInstType = \"Full\" ;\n"
+       "Full = \"readme.txt\" \"game.exe\" \"uninst.exe\" ;\nUninstaller = \"uninst.exe\" ;\nLaunchIfInst = \"1\" ;\n",
+       With(kGameFiles, {{"readme.txt", "x"}}), {}, false,
+       {{7, "error", "最初のインストールタイプ「Full」の最初のファイル「readme.txt」で、.exe ではありません"}}, 2},
+  };
+  return cases;
+}
+
+std::string CaseFolder(const std::string &name) {
+  char temp[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, temp);
+  return std::string(temp) + "instcheck\\" + name;
+}
+
+void PutFiles(const std::string &folder, const Files &files) {
+  MakeFolders(folder);
+  for (const auto &file : files) {
+    const std::string path = folder + "\\" + file.first;
+    const size_t slash = path.find_last_of('\\');
+    MakeFolders(path.substr(0, slash));
+    WriteBytes(path, file.second);
+  }
+}
+
+bool IsFindingLine(const std::string &line) {
+  return line.find("): error: ") != std::string::npos || line.find("): warning: ") != std::string::npos ||
+         line.find("): note: ") != std::string::npos;
+}
+
+std::string Printed(const CheckerRun &run) {
+  std::string text;
+  for (const std::string &line : run.lines) text += Utf8FromCp932(line) + "\n";
+  return text;
+}
+
+// Failures name the case, not its bytes.
+void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
+
+class InstCheckCase : public testing::TestWithParam<Case> {};
+
+TEST_P(InstCheckCase, PrintsItsFindingsAndEndsWithTheirCode) {
+  const Case &c = GetParam();
+  const std::string folder = CaseFolder(c.name);
+  RemoveTree(folder);
+  const std::string game = folder + "\\game";
+  const std::string data = folder + "\\data";
+  PutFiles(game, c.game);
+  WriteBytes(game + "\\inst.inf", c.inf);
+  std::vector<std::string> args = {game};
+  if (c.withData) {
+    PutFiles(data, c.data);
+    args.push_back(data);
+  }
+
+  const CheckerRun run = RunChecker(args);
+  ASSERT_TRUE(run.started);
+  const std::string printed = Printed(run);
+  EXPECT_EQ(run.exitCode, c.exitCode) << printed;
+  const std::string infPath = game + "\\inst.inf";
+  for (const Expected &e : c.expected) {
+    const std::string head = infPath + "(" + std::to_string(e.line) + "): " + e.severity + ": ";
+    bool found = false;
+    for (const std::string &line : run.lines) {
+      found = found || (line.compare(0, head.size(), head) == 0 && line.find(e.fragment) != std::string::npos);
+    }
+    EXPECT_TRUE(found) << "expected at line " << e.line << " (" << e.severity << "): " << Utf8FromCp932(e.fragment)
+                       << "\nprinted:\n" << printed;
+  }
+  size_t findings = 0;
+  for (const std::string &line : run.lines) findings += IsFindingLine(line) ? 1 : 0;
+  EXPECT_EQ(findings, c.expected.size()) << printed;
+  ASSERT_FALSE(run.lines.empty());
+  EXPECT_EQ(run.lines.back().compare(0, 10, "instcheck:"), 0) << "the summary comes last:\n" << printed;
+  RemoveTree(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Findings, InstCheckCase, testing::ValuesIn(Cases()),
+                         [](const testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+
+TEST(InstCheckSummary, CountsErrorsAndWarnings) {
+  const std::string folder = CaseFolder("Summary");
+  RemoveTree(folder);
+  PutFiles(folder, kGameFiles);
+  WriteBytes(folder + "\\inst.inf", std::string(kBase) + "Colour = \"x\" ;\nAppName = abc;\n");
+  const CheckerRun run = RunChecker({folder});
+  ASSERT_TRUE(run.started);
+  ASSERT_FALSE(run.lines.empty());
+  EXPECT_EQ(run.lines.back(), "instcheck: エラー 1 件、警告 1 件") << Printed(run);
+  EXPECT_EQ(run.exitCode, 2u);
+  RemoveTree(folder);
+}
+
+TEST(InstCheckUsage, WithoutAFolderItSaysHowToCallIt) {
+  const CheckerRun run = RunChecker({});
+  ASSERT_TRUE(run.started);
+  EXPECT_EQ(run.exitCode, 2u);
+  EXPECT_NE(run.errors.find("使い方: instcheck"), std::string::npos) << Utf8FromCp932(run.errors);
+}
+
+TEST(InstCheckUsage, AFolderWithoutInstInfIsAnError) {
+  const std::string folder = CaseFolder("NoInf");
+  RemoveTree(folder);
+  MakeFolders(folder);
+  const CheckerRun run = RunChecker({folder});
+  ASSERT_TRUE(run.started);
+  EXPECT_EQ(run.exitCode, 2u);
+  ASSERT_EQ(run.lines.size(), 2u) << Printed(run);
+  EXPECT_EQ(run.lines[0].rfind(folder + "\\inst.inf(1): error: inst.inf を読めません", 0), 0u) << Printed(run);
+  RemoveTree(folder);
+}
+
+// The bundled sample set is what publishers copy: it must pass as it is, two discs and the add-on.
+TEST(InstCheckSample, TheSampleDiscSetHasNoFinding) {
+  const std::string discs = HostPath(SAMPLE_DISCS);
+  struct Set {
+    std::vector<std::string> args;
+  };
+  const std::vector<Set> sets = {{{discs + "\\disc1", discs + "\\disc2"}}, {{discs + "\\addon"}}};
+  for (const Set &set : sets) {
+    ASSERT_TRUE(IsFolder(set.args[0])) << set.args[0] << ": build the sample discs first";
+    const CheckerRun run = RunChecker(set.args);
+    ASSERT_TRUE(run.started);
+    const std::string printed = Printed(run);
+    EXPECT_EQ(run.exitCode, 0u) << set.args[0] << "\n" << printed;
+    for (const std::string &line : run.lines) {
+      EXPECT_EQ(line.find("): error: "), std::string::npos) << printed;
+      EXPECT_EQ(line.find("): warning: "), std::string::npos) << printed;
+    }
+    ASSERT_FALSE(run.lines.empty());
+    EXPECT_EQ(run.lines.back(), "instcheck: 問題は見つかりませんでした") << printed;
+  }
+}
+
+}  // namespace
