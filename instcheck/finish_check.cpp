@@ -103,7 +103,9 @@ void CheckFinishFiles(CheckContext &context) {
 }
 
 void CheckMenuAndPrograms(CheckContext &context) {
-  const std::vector<std::string> items = context.values("MenuItem");
+  const bool additive = context.inf.get("AdditiveInstall", 0) == "enable";
+  // An additional installation makes no shortcut: its menu items are never read.
+  const std::vector<std::string> items = additive ? std::vector<std::string>() : context.values("MenuItem");
   for (size_t i = 0; i < items.size(); ++i) {
     const std::string &item = items[i];
     const int count = context.inf.count(item.c_str());
@@ -124,7 +126,7 @@ void CheckMenuAndPrograms(CheckContext &context) {
 
   // An additional installation adds to one that has its uninstaller already.
   const std::string &uninstaller = context.inf.get("Uninstaller", 0);
-  if (!uninstaller.empty() && context.inf.get("AdditiveInstall", 0) != "enable") {
+  if (!uninstaller.empty() && !additive) {
     CheckInstalledByEveryType(context, uninstaller, context.record.valueLine("Uninstaller", 0), "Uninstaller の");
   }
 

@@ -40,6 +40,11 @@ void CheckSyntax(CheckContext &context) {
     out.error(cut.token.line, what + Quoted(cut.token.text) + "は " + Number(static_cast<long long>(cut.length)) +
                                   " バイトあり、1023 バイトで切り詰められます");
   }
+  // A file saved as UTF-8 by an editor that marks it so: the mark sticks to the first key.
+  if (!record.keys.empty() && record.keys.front().first.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+    out.error(record.keys.front().second, "ファイルが UTF-8 で保存されています（先頭にバイト順マークがあります）。"
+                                          "Shift-JIS で保存してください");
+  }
   int lastLine = 0;
   for (const InfRecord::Invalid &bad : record.invalid) {
     if (bad.line == lastLine) continue;  // one line of a file in another encoding is one finding

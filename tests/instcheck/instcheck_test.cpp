@@ -106,6 +106,16 @@ const std::vector<Case> &Cases() {
        "Full = \"game.exe\" \"uninst.exe\" ;\nUninstaller = \"uninst.exe\" ;\n",
        kGameFiles, {}, false,
        {{2, "error", "「AppNameW」の値「ゲーム」はセミコロンの前に区切りがない"}, {1, "error", "必須のキー「AppNameW」"}}, 2},
+      {"Utf8ByteOrderMark", std::string("\xEF\xBB\xBF") + kBase, kGameFiles, {}, false,
+       {{1, "error", "ファイルが UTF-8 で保存されています"},
+        {1, "warning", "はインストーラーが読みません"},
+        {1, "error", "必須のキー「AppName」がありません"}},
+       2},
+      {"AdditiveInstallMakesNoShortcut",
+       "AppName = \"Game\" ;\nAppNameW = \"ゲーム\" ;\nVenderName = \"Maker\" ;\nInstType = \"Add\" ;\n"
+       "Add = \"extra.dat\" ;\nUninstaller = \"uninst.exe\" ;\nAdditiveInstall = \"enable\" ;\n"
+       "MenuItem = \"Play\" ;\nPlay = \"game.exe\" ;\n",
+       {{"extra.dat", "x"}}, {}, false, {}, 0},
       {"KeyWithoutValue", std::string(kBase) + "LaunchIfInst;\n", kGameFiles, {}, false,
        {{7, "warning", "「LaunchIfInst」の文に値がありません"}}, 1},
       {"ValueLostAtEnd", std::string(kBase) + "AdditiveRequire = data", kGameFiles, {}, false,
