@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstdio>
+
 #include "copy/append_path.h"
 
 CheckContext::CheckContext(const InfCtrl &store, const InfRecord &lines, const std::string &game,
@@ -31,16 +33,38 @@ bool CheckContext::isOnDisc(const std::string &folder, const std::string &name) 
 }
 
 std::string Quoted(const std::string &text) {
+  // Bytes that are no displayable cp932 character (a line break read from disc.id, half a character)
+  // are shown as escapes, so that a finding stays one line and the console shows the rest as written.
   const size_t kLongest = 80;
-  if (text.size() <= kLongest) return "「" + text + "」";
-  size_t end = 0;
-  while (end < text.size()) {
-    const unsigned char c = static_cast<unsigned char>(text[end]);
-    const size_t width = ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) ? 2 : 1;
-    if (end + width > kLongest) break;
-    end += width;
+  std::string shown;
+  size_t at = 0;
+  while (at < text.size()) {
+    if (shown.size() >= kLongest) {
+      shown += "…";
+      break;
+    }
+    const unsigned char c = static_cast<unsigned char>(text[at]);
+    const bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+    const unsigned char next = at + 1 < text.size() ? static_cast<unsigned char>(text[at + 1]) : 0;
+    if (lead && ((next >= 0x40 && next <= 0x7E) || (next >= 0x80 && next <= 0xFC))) {
+      shown.append(text, at, 2);
+      at += 2;
+      continue;
+    }
+    if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\r') {
+      shown += "\\r";
+    } else if (lead || c < 0x20 || c == 0x7F || c == 0x80 || c == 0xA0 || c >= 0xFD) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02X", c);
+      shown += escape;
+    } else {
+      shown += static_cast<char>(c);
+    }
+    ++at;
   }
-  return "「" + text.substr(0, end) + "…」";
+  return "「" + shown + "」";
 }
 
 std::string Number(long long value) { return std::to_string(value); }

@@ -84,7 +84,8 @@ void CheckEntry(CheckContext &context, const std::string &type, const std::strin
   if (length + 2 > MAX_PATH) {
     context.findings.error(line, what + "は既定のインストール先" + Quoted(destination) + "の下で " +
                                      Number(static_cast<long long>(length)) +
-                                     " バイトになり、インストーラーのパスの長さ（259 バイトまで）に収まりません");
+                                     " バイトになります。インストーラーはインストール先フォルダとファイル名を合わせて "
+                                     "258 バイトまでしか受け付けません");
   }
   if (RefusedByPathCheck("C:\\" + entry)) {
     context.findings.error(line, what + "の名前に、インストーラーがパスに認めない文字（" +
@@ -153,7 +154,8 @@ void CheckDataDiscSizes(CheckContext &context) {
     if (!value.empty() && !IsPlainNumber(value)) continue;  // told as not a number, with this value
     int read = 0;
     context.inf.getInt("DataDiscSize", at, read);
-    if (!value.empty() && static_cast<unsigned long>(static_cast<DWORD>(read)) == kb) continue;
+    // A missing value reads as 0, which is right when nothing is only on the data disc.
+    if (value.empty() ? kb == 0 : static_cast<unsigned long>(static_cast<DWORD>(read)) == kb) continue;
     context.findings.warning(
         context.record.valueLine("DataDiscSize", at),
         "インストールタイプ" + Quoted(shown[sel]) + "（一覧の " + Number(at + 1) + " 番目）のデータディスクにだけある"

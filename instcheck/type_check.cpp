@@ -63,10 +63,10 @@ void CheckTypes(CheckContext &context) {
     const std::string &desc = context.inf.get("InstTypeDesc", at);
     const std::string &size = context.inf.get("DataDiscSize", at);
     context.findings.note(context.record.valueLine("InstType", offered),
-                          "一覧の " + Number(at + 1) + " 番目" + Quoted(shown[sel]) + "の横には、InstTypeDesc の " +
-                              Number(at + 1) + " 番目" + (desc.empty() ? std::string("（なし）") : Quoted(desc)) +
-                              "と DataDiscSize の " + Number(at + 1) + " 番目" +
-                              (size.empty() ? std::string("（なし）") : Quoted(size)) +
-                              "が表示されます（インストールタイプは名前順に並べ替えて表示されます）");
+                          "インストールタイプは名前順に表示されます。一覧の " + Number(at + 1) + " 番目" +
+                              Quoted(shown[sel]) + "を選ぶと、説明は InstTypeDesc の " + Number(at + 1) + " 番目" +
+                              (desc.empty() ? std::string("（なし）") : Quoted(desc)) +
+                              "、必要な容量に足す KB は DataDiscSize の " + Number(at + 1) + " 番目" +
+                              (size.empty() ? std::string("（なし）") : Quoted(size)) + "です");
   }
 }
