@@ -3,7 +3,6 @@
 void InfRecord::stored(const InfToken &token) {
   if (token.isKey) {
     keys.emplace_back(token.key, token.line);
-    ++statement;
     hasPrevious = false;
     return;
   }
@@ -11,7 +10,6 @@ void InfRecord::stored(const InfToken &token) {
   std::vector<Value> &list = values[token.key];
   Value at;
   at.line = token.line;
-  at.statement = statement;
   list.push_back(at);
   previousKey = token.key;
   previousIndex = list.size() - 1;

@@ -7,13 +7,11 @@
 
 #include "config/inf_observer.h"
 
-
 class InfRecord : public InfObserver {
  public:
   struct Value {
     int line = 0;
-    int statement = 0;     // the statements of the file counted from 0
-    bool lastInStatement = true;
+    bool lastInStatement = true;  // no value of the same statement follows it
   };
   struct Lost {
     InfToken token;
@@ -53,7 +51,6 @@ class InfRecord : public InfObserver {
   std::string unterminatedKey;
 
  private:
-  int statement = -1;
   // The value read last in the current statement, by key and index: a pointer would not survive the
   // growth of its list.
   std::string previousKey;
