@@ -1,5 +1,6 @@
 #include "copy/file_copier.h"
 
+#include <memory>
 #include <new>
 
 #include "config/setup_log.h"
@@ -54,69 +55,122 @@ unsigned __stdcall CopyThread(void *argument) {
   return 0;
 }
 
-FileCopier::~FileCopier() { releaseThread(); }
+struct CopyWorkerState {
+  CopyWorkerState()
+      : workReady(CreateEventA(nullptr, FALSE, FALSE, nullptr)), fileDone(CreateEventA(nullptr, TRUE, TRUE, nullptr)) {}
+  virtual ~CopyWorkerState() {
+    if (workReady != nullptr) CloseHandle(workReady);
+    if (fileDone != nullptr) CloseHandle(fileDone);
+  }
+  CopyWorkerState(const CopyWorkerState &) = delete;
+  CopyWorkerState &operator=(const CopyWorkerState &) = delete;
 
-void FileCopier::releaseThread() {
+  HANDLE workReady;  // auto-reset: a file (or the end) is waiting for the thread
+  HANDLE fileDone;   // manual-reset: the thread is between files
+  std::atomic<bool> quit{false};
+  CopyParams params;  // written only while the thread is between files
+  SharedResult result;
+  std::atomic<DWORD> kbCounter{0};
+  std::atomic<bool> cancel{false};
+};
+
+namespace {
+// Serves file after file: one thread for the whole job instead of one per file, which costs more than
+// copying a small file.
+unsigned __stdcall CopyWorker(void *argument) {
+  std::unique_ptr<std::shared_ptr<CopyWorkerState>> handed(static_cast<std::shared_ptr<CopyWorkerState> *>(argument));
+  std::shared_ptr<CopyWorkerState> state = *handed;
+  handed.reset();
+  for (;;) {
+    WaitForSingleObject(state->workReady, INFINITE);
+    if (state->quit.load()) break;
+    CopyThread(&state->params);
+    SetEvent(state->fileDone);
+  }
+  return 0;
+}
+}  // namespace
+
+FileCopier::~FileCopier() {
+  if (state_ == nullptr) return;
+  // The thread finishes a file in hand (the job has raised the cancel flag), then sees the end.
+  state_->quit.store(true);
+  SetEvent(state_->workReady);
   if (thread_ != nullptr) CloseHandle(thread_);
-  thread_ = nullptr;
+}
+
+bool FileCopier::startThread() {
+  if (thread_ != nullptr) return true;
+  if (state_ == nullptr) state_ = std::make_shared<CopyWorkerState>();
+  if (state_->workReady == nullptr || state_->fileDone == nullptr) return false;
+  auto *handed = new (std::nothrow) std::shared_ptr<CopyWorkerState>(state_);
+  if (handed == nullptr) return false;
+  unsigned id = 0;
+  uintptr_t handle = g_beginThreadRoutine.load()(nullptr, 0, &CopyWorker, handed, 0, &id);
+  if (handle == 0) {
+    delete handed;
+    return false;
+  }
+  thread_ = reinterpret_cast<HANDLE>(handle);
+  return true;
 }
 
 void FileCopier::clear() {
   reader_ = nullptr;
   writer_ = nullptr;
   blockSize_ = 0;
-  kbCounter_.store(0);
-  cancel_.store(false);
+  if (state_ == nullptr) state_ = std::make_shared<CopyWorkerState>();
+  state_->kbCounter.store(0);
+  state_->cancel.store(false);
 }
 
 bool FileCopier::start(Reader *reader, Writer *writer, DWORD blockSize) {
   reader_ = reader;
   writer_ = writer;
   blockSize_ = blockSize;
-  params_.result = &result_;
-  params_.reader = reader;
-  params_.writer = writer;
-  params_.blockSize = blockSize;
-  params_.kbCounter = &kbCounter_;
-  params_.cancelFlag = &cancel_;
-  result_.status.store(COPY_WAITING);
-  // The previous file's thread may have published its end without having been seen to exit yet.
-  releaseThread();
-  unsigned id = 0;
-  uintptr_t handle = g_beginThreadRoutine.load()(nullptr, 0, &CopyThread, &params_, 0, &id);
-  if (handle == 0) {
-    threadId_ = 0xFFFFFFFFu;
-    return false;
-  }
-  thread_ = reinterpret_cast<HANDLE>(handle);
-  threadId_ = id;
+  if (state_ == nullptr) state_ = std::make_shared<CopyWorkerState>();
+  state_->result.status.store(COPY_WAITING);
+  if (!startThread()) return false;
+  // The last file's end may be published a moment before the thread is between files.
+  if (busy_) WaitForSingleObject(state_->fileDone, INFINITE);
+  CopyParams &params = state_->params;
+  params.result = &state_->result;
+  params.reader = reader;
+  params.writer = writer;
+  params.blockSize = blockSize;
+  params.kbCounter = &state_->kbCounter;
+  params.cancelFlag = &state_->cancel;
+  ResetEvent(state_->fileDone);
+  busy_ = true;
+  SetEvent(state_->workReady);
   return true;
 }
 
-void FileCopier::cancel() { cancel_.store(true); }
+void FileCopier::cancel() {
+  if (state_ == nullptr) state_ = std::make_shared<CopyWorkerState>();
+  state_->cancel.store(true);
+}
 
 IoResult FileCopier::getResult() {
   IoResult seen;
-  seen.status = result_.status.load();
-  seen.count = result_.count.load();
-  if (thread_ != nullptr) {
-    DWORD code = 0;
-    if (GetExitCodeThread(thread_, &code) && code != STILL_ACTIVE) releaseThread();
-  }
+  if (state_ == nullptr) return seen;
+  seen.status = state_->result.status.load();
+  seen.count = state_->result.count.load();
+  if (busy_ && WaitForSingleObject(state_->fileDone, 0) == WAIT_OBJECT_0) busy_ = false;
   return seen;
 }
 
-bool FileCopier::isRunning() const { return thread_ != nullptr; }
+bool FileCopier::isRunning() const { return busy_; }
 
 void FileCopier::waitForEnd(DWORD timeoutMs, DWORD wakeMask) {
-  if (thread_ == nullptr) return;
+  if (!busy_) return;
   DWORD outcome;
   if (wakeMask == 0) {
-    outcome = WaitForSingleObject(thread_, timeoutMs);
+    outcome = WaitForSingleObject(state_->fileDone, timeoutMs);
   } else {
     // Input already in the queue ends the pause at once; new input ends it when it arrives.
     if (HIWORD(GetQueueStatus(wakeMask)) != 0) return;
-    outcome = MsgWaitForMultipleObjects(1, &thread_, FALSE, timeoutMs, wakeMask);
+    outcome = MsgWaitForMultipleObjects(1, &state_->fileDone, FALSE, timeoutMs, wakeMask);
   }
-  if (outcome == WAIT_OBJECT_0) releaseThread();
+  if (outcome == WAIT_OBJECT_0) busy_ = false;
 }

@@ -1,10 +1,12 @@
 #pragma once
-// Copies one file's bytes on a worker thread, block by block, while the dialog's thread polls.
+// Copies the files of a job on one worker thread, one after the other and block by block, while the
+// dialog's thread polls.
 // The two threads share three values only (the latest result, the KB counter and the cancel flag),
 // each read and written as a whole, without a lock.
 #include <windows.h>
 
 #include <atomic>
+#include <memory>
 
 #include "copy/copy_status.h"
 
@@ -28,45 +30,47 @@ struct CopyParams {
   std::atomic<bool> *cancelFlag = nullptr;
 };
 
-// The thread procedure: copies params->reader to params->writer and publishes each block's status.
+// The thread procedure for one file: copies params->reader to params->writer and publishes each
+// block's status.
 unsigned __stdcall CopyThread(void *params);
+
+// What the copier and its copy thread share; the thread keeps it alive as long as it runs, so a copier
+// that goes away while a file is still being copied pulls nothing from under the thread.
+struct CopyWorkerState;
 
 class FileCopier {
  public:
   FileCopier() = default;
-  // Neither stops nor waits for a running thread; only lets go of its handle.
+  // Neither stops nor waits for a file being copied: the thread ends by itself after it.
   virtual ~FileCopier();
   FileCopier(const FileCopier &) = delete;
   FileCopier &operator=(const FileCopier &) = delete;
 
   // Forgets the last file's arguments, sets the KB counter to 0 and lowers the cancel flag.
   virtual void clear();
-  // Starts a thread copying reader to writer in blocks of blockSize; the status becomes
-  // COPY_WAITING. The cancel flag and the KB counter stay as they are. False when no thread started.
+  // Hands reader and writer to the copy thread, which copies in blocks of blockSize; the status
+  // becomes COPY_WAITING. One thread serves every file of the copier, started with the first one.
+  // The cancel flag and the KB counter stay as they are. False when no thread could be started.
   virtual bool start(Reader *reader, Writer *writer, DWORD blockSize);
   // Raises the cancel flag; the thread stops after its current block. It stays raised until clear().
   virtual void cancel();
-  // The latest status and KB total. Once the thread has ended, its handle is released and forgotten;
+  // The latest status and KB total. Once the thread has finished the file, the copier forgets it;
   // the copy returned is the one read before that check.
   virtual IoResult getResult();
-  // True while a thread handle is known.
+  // True while a file handed to the thread has not been seen finished.
   virtual bool isRunning() const;
 
-  // Waits at most timeoutMs for the known thread to end, and releases its handle when it did.
+  // Waits at most timeoutMs for the file being copied to be finished, and forgets it when it was.
   // wakeMask non-zero (QS_ALLINPUT, say): the wait also ends when input for the calling thread
-  // arrives or is already waiting. Returns at once when no thread is known.
+  // arrives or is already waiting. Returns at once when no file is being copied.
   void waitForEnd(DWORD timeoutMs, DWORD wakeMask);
 
  private:
-  void releaseThread();
-
+  bool startThread();
+  std::shared_ptr<CopyWorkerState> state_;
   HANDLE thread_ = nullptr;
-  unsigned threadId_ = 0xFFFFFFFFu;
-  CopyParams params_;
-  SharedResult result_;
+  bool busy_ = false;
   Reader *reader_ = nullptr;
   Writer *writer_ = nullptr;
   DWORD blockSize_ = 0;
-  std::atomic<DWORD> kbCounter_{0};
-  std::atomic<bool> cancel_{false};
 };

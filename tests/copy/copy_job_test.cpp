@@ -265,30 +265,22 @@ uintptr_t NoThread(void *, unsigned, unsigned(__stdcall *)(void *), void *, unsi
 TEST(CopyJobFailures, ACopyThreadThatCannotStartCancelsWithBothFilesClosed) {
   std::string source = FreshFolder("nothread-src");
   std::string dest = FreshFolder("nothread-dst");
-  WriteBytes(source + "a.bin", Pattern(100));
-  WriteBytes(source + "b.bin", Pattern(kBlock * 2));
+  WriteBytes(source + "a.bin", Pattern(kBlock * 2));
   CopyJob job;
   ASSERT_TRUE(job.prepare(TypeOf({"a.bin", "b.bin"}), source.c_str(), dest.c_str()));
-  IoResult result;
-  do {
-    result = job.step();
-  } while (IsStillCopying(result.status));
-  ASSERT_EQ(result.status, COPY_FILE_DONE);
+  // The job's one copy thread is started with its first file.
   BeginThreadRoutine previous = g_beginThreadRoutine.exchange(&NoThread);
-  result = job.step();
+  IoResult result = job.step();
   g_beginThreadRoutine.store(previous);
   EXPECT_EQ(result.status, COPY_CANCELED) << "never waits for a thread that does not exist";
   EXPECT_EQ(result.count, 0u);
-  for (const char *path : {"a.bin", "b.bin"}) {
-    HANDLE file = CreateFileA((source + path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    EXPECT_NE(file, INVALID_HANDLE_VALUE) << "source " << path << " closed";
-    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-  }
-  HANDLE created = CreateFileA((dest + "b.bin").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE file = CreateFileA((source + "a.bin").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  EXPECT_NE(file, INVALID_HANDLE_VALUE) << "source closed";
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  HANDLE created = CreateFileA((dest + "a.bin").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   EXPECT_NE(created, INVALID_HANDLE_VALUE) << "destination closed";
   if (created != INVALID_HANDLE_VALUE) CloseHandle(created);
   EXPECT_TRUE(job.rollback(TypeOf({"a.bin", "b.bin"})));
-  EXPECT_FALSE(Exists(dest + "b.bin"));
   EXPECT_FALSE(Exists(dest + "a.bin"));
 }
 
