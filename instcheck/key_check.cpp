@@ -1,5 +1,7 @@
 // The keys of inst.inf: statements run together for want of a semicolon, keys the installer does not
 // know, keys given more values than it reads, and keys it needs.
+#include <windows.h>
+
 #include <set>
 
 #include "instcheck/check_context.h"
@@ -53,9 +55,14 @@ void CheckKeys(CheckContext &context) {
   for (const auto &entry : context.record.keys) {
     const std::string &key = entry.first;
     if (Contains(known, key) || !told.insert(key).second) continue;
-    const std::string near = ResemblingKey(key, known);
+    const std::string resembling = ResemblingKey(key, known);
     std::string text = "キー" + Quoted(key) + "はインストーラーが読みません";
-    if (!near.empty()) text += "。" + Quoted(near) + "の誤りではありませんか（キーは大文字と小文字を区別します）";
+    if (!resembling.empty()) {
+      text += "。" + Quoted(resembling) + "の誤りではありませんか";
+      if (resembling.size() == key.size() && lstrcmpiA(resembling.c_str(), key.c_str()) == 0) {
+        text += "（キーは大文字と小文字を区別します）";
+      }
+    }
     context.findings.warning(entry.second, text);
   }
 

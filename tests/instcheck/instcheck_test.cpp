@@ -141,7 +141,7 @@ const std::vector<Case> &Cases() {
       {"UnknownKeys", std::string(kBase) + "VendorName = \"x\" ;\nappname = \"y\" ;\nColour = \"z\" ;\n", kGameFiles, {},
        false,
        {{7, "warning", "キー「VendorName」はインストーラーが読みません。「VenderName」の誤り"},
-        {8, "warning", "キー「appname」はインストーラーが読みません。「AppName」の誤り"},
+        {8, "warning", "キー「appname」はインストーラーが読みません。「AppName」の誤りではありませんか（キーは大文字と小文字を区別します）"},
         {9, "warning", "キー「Colour」はインストーラーが読みません"}},
        1},
       {"SeveralValues", std::string(kBase) + "LaunchIfInst = \"yes\"\n  \"no\" ;\n", kGameFiles, {}, false,
