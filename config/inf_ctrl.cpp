@@ -88,7 +88,9 @@ class InfParser {
       endToken();
       return;
     }
-    if (observer != nullptr && !isValidSingleByte(c)) observer->invalidBytes(line, std::string(1, static_cast<char>(c)));
+    if (observer != nullptr && !isValidSingleByte(c)) {
+      observer->invalidBytes(line, std::string(1, static_cast<char>(c)));
+    }
     append(c);
   }
 

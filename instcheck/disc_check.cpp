@@ -67,17 +67,19 @@ void CheckEntry(CheckContext &context, const std::string &type, const std::strin
   const std::string what = "インストールタイプ" + Quoted(type) + "のファイル" + Quoted(entry);
   if (!game) {
     if (!context.twoDiscs() && data) {
-      context.findings.error(line, what + "はデータディスクにしかありませんが、DataDiscID がないためインストーラーは"
-                                          "データディスクを求めません");
+      context.findings.error(line, what +
+                                       "はデータディスクにしかありませんが、DataDiscID がないためインストーラーは"
+                                       "データディスクを求めません");
     } else if (!context.twoDiscs()) {
       context.findings.error(line, what + "がゲームディスクにありません");
     } else if (!data && !context.dataDisc.empty()) {
       context.findings.error(line, what + "がどちらのディスクにもありません");
     }
-  } else if (data && !SameBytes(CheckContext::onDisc(context.gameDisc, entry),
-                                CheckContext::onDisc(context.dataDisc, entry))) {
-    context.findings.error(line, what + "はゲームディスクとデータディスクで内容が異なります（ゲームディスクにある"
-                                        "ものがコピーされます）");
+  } else if (data &&
+             !SameBytes(CheckContext::onDisc(context.gameDisc, entry), CheckContext::onDisc(context.dataDisc, entry))) {
+    context.findings.error(line, what +
+                                     "はゲームディスクとデータディスクで内容が異なります（ゲームディスクにある"
+                                     "ものがコピーされます）");
   }
 
   const size_t length = destination.size() + entry.size();
@@ -107,8 +109,10 @@ void CheckDiscId(CheckContext &context, const std::string &folder, const char *i
   }
   const std::string bytes = WholeFile(path);
   if (!bytes.empty() && (bytes.back() == '\n' || bytes.back() == '\r')) {
-    context.findings.error(line, std::string(discName) + "の disc.id が改行で終わっています。改行があるとディスクを"
-                                                        "認識できません（" + Quoted(id) + "だけを改行なしで書きます）");
+    context.findings.error(line, std::string(discName) +
+                                     "の disc.id が改行で終わっています。改行があるとディスクを"
+                                     "認識できません（" +
+                                     Quoted(id) + "だけを改行なしで書きます）");
     return;
   }
   if (!ReadDiscIdLine(path.c_str(), firstLine) || !DiscIdLineMatches(firstLine, id)) {
@@ -156,12 +160,13 @@ void CheckDataDiscSizes(CheckContext &context) {
     context.inf.getInt("DataDiscSize", at, read);
     // A missing value reads as 0, which is right when nothing is only on the data disc.
     if (value.empty() ? kb == 0 : static_cast<unsigned long>(static_cast<DWORD>(read)) == kb) continue;
-    context.findings.warning(
-        context.record.valueLine("DataDiscSize", at),
-        "インストールタイプ" + Quoted(shown[sel]) + "（一覧の " + Number(at + 1) + " 番目）のデータディスクにだけある"
-            "ファイルは " + Number(static_cast<long long>(kb)) + " KB ですが、DataDiscSize の " + Number(at + 1) +
-            " 番目は" + (value.empty() ? std::string("ありません") : Quoted(value) + "です") +
-            "。正しい値は" + Quoted(Number(static_cast<long long>(kb))) + "です");
+    context.findings.warning(context.record.valueLine("DataDiscSize", at),
+                             "インストールタイプ" + Quoted(shown[sel]) + "（一覧の " + Number(at + 1) +
+                                 " 番目）のデータディスクにだけある"
+                                 "ファイルは " +
+                                 Number(static_cast<long long>(kb)) + " KB ですが、DataDiscSize の " + Number(at + 1) +
+                                 " 番目は" + (value.empty() ? std::string("ありません") : Quoted(value) + "です") +
+                                 "。正しい値は" + Quoted(Number(static_cast<long long>(kb))) + "です");
   }
 }
 
@@ -196,8 +201,9 @@ void CheckEntries(CheckContext &context) {
 
 void CheckDiscIds(CheckContext &context) {
   if (!context.dataDisc.empty() && !context.twoDiscs()) {
-    context.findings.error(1, "データディスクのフォルダが指定されましたが、DataDiscID がないためインストーラーはデータ"
-                              "ディスクを求めません");
+    context.findings.error(1,
+                           "データディスクのフォルダが指定されましたが、DataDiscID がないためインストーラーはデータ"
+                           "ディスクを求めません");
   }
   if (context.twoDiscs() && context.inf.get("GameDiscID", 0).empty()) {
     context.findings.error(context.record.valueLine("DataDiscID", 0),

@@ -50,7 +50,8 @@ bool IsBitmap(const std::string &path) {
   const unsigned long infoSize = Little(head + 14, 4);
   if (pixels >= static_cast<unsigned long>(size)) return false;
   if (infoSize == 12) return Little(head + 22, 2) == 1;  // the old core header: planes at 22
-  if (got < 54 || (infoSize != 40 && infoSize != 52 && infoSize != 56 && infoSize != 108 && infoSize != 124)) return false;
+  if (got < 54 || (infoSize != 40 && infoSize != 52 && infoSize != 56 && infoSize != 108 && infoSize != 124))
+    return false;
   const long width = static_cast<long>(Little(head + 18, 4));
   const unsigned long planes = Little(head + 26, 2);
   const unsigned long depth = Little(head + 28, 2);
@@ -64,7 +65,8 @@ bool IsBitmap(const std::string &path) {
 void CheckInstalledByEveryType(CheckContext &context, const std::string &file, int line, const std::string &what) {
   for (const std::string &type : context.typeNames) {
     if (context.inf.count(type.c_str()) == 0 || InstalledBy(context, type, file)) continue;
-    context.findings.error(line, what + Quoted(file) + "をインストールタイプ" + Quoted(type) + "はインストールしません");
+    context.findings.error(line,
+                           what + Quoted(file) + "をインストールタイプ" + Quoted(type) + "はインストールしません");
   }
 }
 }  // namespace
@@ -72,7 +74,8 @@ void CheckInstalledByEveryType(CheckContext &context, const std::string &file, i
 void CheckFinishFiles(CheckContext &context) {
   const std::vector<DiscAtEnd> discs = DiscsAtEnd(context);
   bool readmeSomewhere = false;
-  for (const DiscAtEnd &disc : discs) readmeSomewhere = readmeSomewhere || CheckContext::isOnDisc(*disc.folder, "readme.1st");
+  for (const DiscAtEnd &disc : discs)
+    readmeSomewhere = readmeSomewhere || CheckContext::isOnDisc(*disc.folder, "readme.1st");
   for (const DiscAtEnd &disc : discs) {
     // Without any readme.1st the final view shows the standard text; with one on the other disc only, the
     // text would depend on the disc left in the drive.
@@ -109,10 +112,13 @@ void CheckMenuAndPrograms(CheckContext &context) {
   for (size_t i = 0; i < items.size(); ++i) {
     const std::string &item = items[i];
     const int count = context.inf.count(item.c_str());
-    const int line = count > 0 ? context.record.keyLine(item) : context.record.valueLine("MenuItem", static_cast<int>(i));
+    const int line =
+        count > 0 ? context.record.keyLine(item) : context.record.valueLine("MenuItem", static_cast<int>(i));
     if (count < 2) {
-      context.findings.error(line, "メニュー項目" + Quoted(item) + "には、インストール先からの対象のパスと説明の 2 つの"
-                                   "値が要りますが、" + Number(count) + " 個しかありません");
+      context.findings.error(line, "メニュー項目" + Quoted(item) +
+                                       "には、インストール先からの対象のパスと説明の 2 つの"
+                                       "値が要りますが、" +
+                                       Number(count) + " 個しかありません");
     } else if (count > 2) {
       context.findings.warning(context.record.valueLine(item, 2),
                                "メニュー項目" + Quoted(item) + "の値は " + Number(count) +

@@ -69,10 +69,10 @@ void CheckKeys(CheckContext &context) {
   for (const std::string &key : FixedKeys()) {
     const int count = context.inf.count(key.c_str());
     if (!IsSingleValueKey(key) || count < 2 || HasSwallowed(context, key)) continue;
-    context.findings.warning(context.record.valueLine(key, 1),
-                             Quoted(key) + "の値は " + Number(count) + " 個ありますが、使われるのは最初の" +
-                                 Quoted(context.inf.get(key.c_str(), 0)) +
-                                 "だけです（空白を含む値は \"\" で囲みます）");
+    context.findings.warning(context.record.valueLine(key, 1), Quoted(key) + "の値は " + Number(count) +
+                                                                   " 個ありますが、使われるのは最初の" +
+                                                                   Quoted(context.inf.get(key.c_str(), 0)) +
+                                                                   "だけです（空白を含む値は \"\" で囲みます）");
   }
 
   for (const std::string &key : RequiredKeys()) {

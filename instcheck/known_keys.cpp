@@ -28,7 +28,8 @@ size_t EditDistance(const std::string &a, const std::string &b) {
     for (size_t j = 1; j <= m; ++j) {
       const size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
       d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
-      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
     }
   }
   return d[n][m];
@@ -36,10 +37,10 @@ size_t EditDistance(const std::string &a, const std::string &b) {
 }  // namespace
 
 const std::vector<std::string> &FixedKeys() {
-  static const std::vector<std::string> keys = {
-      "AppName",    "AppNameW",   "VenderName", "Image",        "InstType",        "InstTypeDesc",
-      "DataDiscSize", "GameDiscID", "DataDiscID", "MenuItem",   "CopyToWinDir",    "Uninstaller",
-      "AdditiveInstall", "AdditiveRequire", "LaunchIfInst"};
+  static const std::vector<std::string> keys = {"AppName",         "AppNameW",        "VenderName",   "Image",
+                                                "InstType",        "InstTypeDesc",    "DataDiscSize", "GameDiscID",
+                                                "DataDiscID",      "MenuItem",        "CopyToWinDir", "Uninstaller",
+                                                "AdditiveInstall", "AdditiveRequire", "LaunchIfInst"};
   return keys;
 }
 
@@ -49,9 +50,8 @@ const std::vector<std::string> &RequiredKeys() {
 }
 
 bool IsSingleValueKey(const std::string &key) {
-  static const char *const kSingle[] = {"AppName",    "AppNameW",     "VenderName",  "Image",
-                                        "GameDiscID", "DataDiscID",   "CopyToWinDir", "Uninstaller",
-                                        "AdditiveInstall", "LaunchIfInst"};
+  static const char *const kSingle[] = {"AppName",    "AppNameW",     "VenderName",  "Image",           "GameDiscID",
+                                        "DataDiscID", "CopyToWinDir", "Uninstaller", "AdditiveInstall", "LaunchIfInst"};
   for (const char *single : kSingle) {
     if (key == single) return true;
   }

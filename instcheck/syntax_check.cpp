@@ -42,8 +42,9 @@ void CheckSyntax(CheckContext &context) {
   }
   // A file saved as UTF-8 by an editor that marks it so: the mark sticks to the first key.
   if (!record.keys.empty() && record.keys.front().first.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-    out.error(record.keys.front().second, "ファイルが UTF-8 で保存されています（先頭にバイト順マークがあります）。"
-                                          "Shift-JIS で保存してください");
+    out.error(record.keys.front().second,
+              "ファイルが UTF-8 で保存されています（先頭にバイト順マークがあります）。"
+              "Shift-JIS で保存してください");
   }
   int lastLine = 0;
   for (const InfRecord::Invalid &bad : record.invalid) {

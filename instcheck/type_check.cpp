@@ -15,9 +15,9 @@ void CheckCount(CheckContext &context, const char *key, bool expected) {
   const int count = context.inf.count(key);
   const int types = static_cast<int>(context.typeNames.size());
   if (count == types || (count == 0 && !expected)) return;
-  context.findings.warning(context.record.keyLine(key), Quoted(key) + "の値は " + Number(count) +
-                                                            " 個ありますが、インストールタイプは " + Number(types) +
-                                                            " 個です");
+  context.findings.warning(
+      context.record.keyLine(key),
+      Quoted(key) + "の値は " + Number(count) + " 個ありますが、インストールタイプは " + Number(types) + " 個です");
 }
 }  // namespace
 

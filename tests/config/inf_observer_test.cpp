@@ -15,14 +15,16 @@ namespace {
 class Transcript : public InfObserver {
  public:
   void stored(const InfToken &t) override {
-    events.push_back((t.isKey ? "key " : "value ") + std::to_string(t.line) + " " + t.key + (t.isKey ? "" : "=" + t.text));
+    events.push_back((t.isKey ? "key " : "value ") + std::to_string(t.line) + " " + t.key +
+                     (t.isKey ? "" : "=" + t.text));
   }
   void lost(const InfToken &t, InfLoss why) override {
     events.push_back(std::string(why == INF_LOST_AT_SEMICOLON ? "lost; " : "lost$ ") + std::to_string(t.line) + " " +
                      (t.isKey ? "key " : t.key + "=") + t.text);
   }
   void cut(const InfToken &t, size_t length) override {
-    events.push_back("cut " + std::to_string(t.line) + " " + std::to_string(t.text.size()) + "/" + std::to_string(length));
+    events.push_back("cut " + std::to_string(t.line) + " " + std::to_string(t.text.size()) + "/" +
+                     std::to_string(length));
   }
   void invalidBytes(int line, const std::string &bytes) override {
     std::string hex;
@@ -48,17 +50,20 @@ struct ObserverCase {
 const std::string kLong(1100, 'x');
 
 const ObserverCase kCases[] = {
-    {"lines of keys and values", "A = \"1\" ;\r\n\r\nB =\r\n\t\"2\", \"3\" ;",
+    {"lines of keys and values",
+     "A = \"1\" ;\r\n\r\nB =\r\n\t\"2\", \"3\" ;",
      {"key 1 A", "value 1 A=1", "key 3 B", "value 4 B=2", "value 4 B=3"}},
     {"value before the semicolon", "A = abc;", {"key 1 A", "lost; 1 A=abc"}},
     {"key without value", "\nLaunch;", {"lost; 2 key Launch"}},
     {"number sign inside a value", "A = \"x#y\";", {"key 1 A", "lost; 1 A=x"}},
-    {"token at the end of the file", "A = \"1\" ;\nB = last", {"key 1 A", "value 1 A=1", "key 2 B", "lost$ 2 B=last",
-                                                             "unterminated 2 B"}},
+    {"token at the end of the file",
+     "A = \"1\" ;\nB = last",
+     {"key 1 A", "value 1 A=1", "key 2 B", "lost$ 2 B=last", "unterminated 2 B"}},
     {"statement without semicolon", "A = \"1\"\nB = \"2\" ;", {"key 1 A", "value 1 A=1", "value 2 A=B", "value 2 A=2"}},
     {"last statement without semicolon", "A = \"1\"\n", {"key 1 A", "value 1 A=1", "unterminated 1 A"}},
     {"cut token", "A = \"" + kLong + "\" ;", {"key 1 A", "cut 1 1023/1100", "value 1 A=" + kLong.substr(0, 1023)}},
-    {"bytes outside cp932", "A = \"a\xA0\" \"\x82\x0A\" ;",
+    {"bytes outside cp932",
+     "A = \"a\xA0\" \"\x82\x0A\" ;",
      {"key 1 A", "invalid 1 A0", "value 1 A=a\xA0", "invalid 1 820A", "value 1 A=\x82\x0A"}},
     {"two-byte characters are no finding", "A = \"ボマ表\" ;", {"key 1 A", "value 1 A=ボマ表"}},
     {"comments say nothing", "# \xFF comment ; A = \"x\" ;\n", {"key 1 A", "value 1 A=x"}},
@@ -97,7 +102,8 @@ TEST_P(InfObserverTest, StoresTheSameAsWithoutObserver) {
 INSTANTIATE_TEST_SUITE_P(Cases, InfObserverTest, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<ObserverCase> &info) {
                            std::string name;
-                           for (const char *p = info.param.name; *p != '\0'; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                           for (const char *p = info.param.name; *p != '\0'; ++p)
+                             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
                            return name;
                          });
 
