@@ -2,6 +2,35 @@
 
 #include <vector>
 
+#include "framework/ui_text.h"
+
+namespace {
+// Up to size-1 bytes of text and a terminator into buffer, never the lead byte of a double-byte
+// character alone; returns the bytes copied.
+int copyCut(const std::string &text, char *buffer, int size) {
+  int end = 0;
+  for (int i = 0; i < static_cast<int>(text.size()) && i < size - 1;) {
+    int step = IsDBCSLeadByteEx(932, static_cast<BYTE>(text[static_cast<size_t>(i)])) ? 2 : 1;
+    if (i + step > size - 1) break;
+    i += step;
+    end = i;
+  }
+  for (int i = 0; i < end; ++i) buffer[i] = text[static_cast<size_t>(i)];
+  buffer[end] = '\0';
+  return end;
+}
+
+std::wstring wideWindowText(HWND window) {
+  int length = ::GetWindowTextLengthW(window);
+  if (length <= 0) return std::wstring();
+  std::vector<wchar_t> buffer(static_cast<size_t>(length) + 1, L'\0');
+  int copied = ::GetWindowTextW(window, buffer.data(), length + 1);
+  return std::wstring(buffer.data(), copied > 0 ? static_cast<size_t>(copied) : 0);
+}
+}  // namespace
+
+bool Control::wideText() const { return !showsPath_ && UseWideTexts(); }
+
 HWND Control::Detach() {
   HWND window = hwnd_;
   hwnd_ = nullptr;
@@ -11,11 +40,17 @@ HWND Control::Detach() {
 int Control::GetDlgCtrlID() const { return hwnd_ != nullptr ? ::GetDlgCtrlID(hwnd_) : 0; }
 
 void Control::SetWindowText(const char *text) {
-  if (hwnd_ != nullptr) ::SetWindowTextA(hwnd_, text != nullptr ? text : "");
+  if (hwnd_ == nullptr) return;
+  if (wideText()) {
+    ::SetWindowTextW(hwnd_, WideFromText(text != nullptr ? text : "").c_str());
+  } else {
+    ::SetWindowTextA(hwnd_, text != nullptr ? text : "");
+  }
 }
 
 std::string Control::GetWindowText() const {
   if (hwnd_ == nullptr) return std::string();
+  if (wideText()) return TextFromWide(wideWindowText(hwnd_));
   int length = ::GetWindowTextLengthA(hwnd_);
   if (length <= 0) return std::string();
   std::vector<char> buffer(static_cast<size_t>(length) + 1, '\0');
@@ -27,10 +62,15 @@ int Control::GetWindowText(char *buffer, int size) const {
   if (buffer == nullptr || size <= 0) return 0;
   buffer[0] = '\0';
   if (hwnd_ == nullptr) return 0;
+  if (wideText()) return copyCut(GetWindowText(), buffer, size);
   return ::GetWindowTextA(hwnd_, buffer, size);
 }
 
-int Control::GetWindowTextLength() const { return hwnd_ != nullptr ? ::GetWindowTextLengthA(hwnd_) : 0; }
+int Control::GetWindowTextLength() const {
+  if (hwnd_ == nullptr) return 0;
+  if (wideText()) return static_cast<int>(GetWindowText().size());
+  return ::GetWindowTextLengthA(hwnd_);
+}
 
 void Control::ShowWindow(int command) {
   if (hwnd_ != nullptr) ::ShowWindow(hwnd_, command);
@@ -76,6 +116,11 @@ void EditCtl::SetSel(int start, int end) {
 }
 
 void EditCtl::ReplaceSel(const char *text) {
+  if (wideText()) {
+    const std::wstring wide = WideFromText(text != nullptr ? text : "");
+    if (hwnd() != nullptr) ::SendMessageW(hwnd(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(wide.c_str()));
+    return;
+  }
   SendMessage(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text != nullptr ? text : ""));
 }
 
@@ -93,13 +138,31 @@ int unboundIsError(const Control &control, LRESULT result) {
 }
 }  // namespace
 
-int ComboBoxCtl::AddString(const char *text) {
-  return unboundIsError(*this, SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text != nullptr ? text : "")));
+LRESULT ComboBoxCtl::sendText(UINT message, WPARAM wParam, const char *text) const {
+  if (!wideText()) return SendMessage(message, wParam, reinterpret_cast<LPARAM>(text != nullptr ? text : ""));
+  if (hwnd() == nullptr) return 0;
+  const std::wstring wide = WideFromText(text != nullptr ? text : "");
+  return ::SendMessageW(hwnd(), message, wParam, reinterpret_cast<LPARAM>(wide.c_str()));
 }
 
+bool ComboBoxCtl::itemText(int index, std::string &text) const {
+  text.clear();
+  if (hwnd() == nullptr) return false;
+  LRESULT length = ::SendMessageW(hwnd(), CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+  if (length == CB_ERR || length < 0) return false;
+  std::vector<wchar_t> wide(static_cast<size_t>(length) + 1, L'\0');
+  LRESULT copied = ::SendMessageW(hwnd(), CB_GETLBTEXT, static_cast<WPARAM>(index),
+                                  reinterpret_cast<LPARAM>(wide.data()));
+  if (copied == CB_ERR || copied < 0) return false;
+  if (copied > length) copied = length;
+  text = TextFromWide(std::wstring(wide.data(), static_cast<size_t>(copied)));
+  return true;
+}
+
+int ComboBoxCtl::AddString(const char *text) { return unboundIsError(*this, sendText(CB_ADDSTRING, 0, text)); }
+
 int ComboBoxCtl::InsertString(int index, const char *text) {
-  return unboundIsError(*this, SendMessage(CB_INSERTSTRING, static_cast<WPARAM>(index),
-                                           reinterpret_cast<LPARAM>(text != nullptr ? text : "")));
+  return unboundIsError(*this, sendText(CB_INSERTSTRING, static_cast<WPARAM>(index), text));
 }
 
 int ComboBoxCtl::DeleteString(int index) {
@@ -117,22 +180,28 @@ int ComboBoxCtl::SetCurSel(int index) {
 }
 
 int ComboBoxCtl::FindStringExact(int startAfter, const char *text) const {
-  return unboundIsError(*this, SendMessage(CB_FINDSTRINGEXACT, static_cast<WPARAM>(startAfter),
-                                           reinterpret_cast<LPARAM>(text != nullptr ? text : "")));
+  return unboundIsError(*this, sendText(CB_FINDSTRINGEXACT, static_cast<WPARAM>(startAfter), text));
 }
 
 int ComboBoxCtl::SelectString(int startAfter, const char *text) {
-  return unboundIsError(*this, SendMessage(CB_SELECTSTRING, static_cast<WPARAM>(startAfter),
-                                           reinterpret_cast<LPARAM>(text != nullptr ? text : "")));
+  return unboundIsError(*this, sendText(CB_SELECTSTRING, static_cast<WPARAM>(startAfter), text));
 }
 
 int ComboBoxCtl::GetLBTextLen(int index) const {
+  if (wideText()) {
+    std::string text;
+    return itemText(index, text) ? static_cast<int>(text.size()) : CB_ERR;
+  }
   return unboundIsError(*this, SendMessage(CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0));
 }
 
 int ComboBoxCtl::GetLBText(int index, char *buffer, int size) const {
   if (buffer == nullptr || size <= 0) return CB_ERR;
   buffer[0] = '\0';
+  if (wideText()) {
+    std::string text;
+    return itemText(index, text) ? copyCut(text, buffer, size) : CB_ERR;
+  }
   int length = GetLBTextLen(index);
   if (length == CB_ERR || length < 0) return CB_ERR;
   // CB_GETLBTEXT has no buffer size: read into room of the item's own length, then cut to fit.

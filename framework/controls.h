@@ -2,6 +2,8 @@
 // Thin wrappers around the child windows of a dialog. A control object does not own its window:
 // the dialog binds it in DoDataExchange and the window belongs to the dialog. While unbound (before
 // the dialog runs, after it has ended) every operation is harmless and answers 0, empty or false.
+// Texts are cp932 bytes, shown and read back through the wide functions where they exist
+// (framework/ui_text.h); a control that shows a path keeps the system's code page instead.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -20,11 +22,18 @@ class Control {
   bool IsAttached() const { return hwnd_ != nullptr; }
   int GetDlgCtrlID() const;
 
-  // Text of the window (cp932 bytes).
+  // The control shows a path: its text is in the system's code page, set and read with the A
+  // functions, so that it shows the path as the system reads it.
+  void ShowPath(bool path = true) { showsPath_ = path; }
+  bool ShowsPath() const { return showsPath_; }
+
+  // Text of the window (cp932 bytes; a path control's in the system's code page).
   void SetWindowText(const char *text);
   std::string GetWindowText() const;
-  // Copies at most size-1 bytes and a terminating zero into buffer; returns the bytes copied.
+  // Copies at most size-1 bytes (whole characters) and a terminating zero into buffer; returns the
+  // bytes copied.
   int GetWindowText(char *buffer, int size) const;
+  // In bytes of the text as GetWindowText answers it.
   int GetWindowTextLength() const;
 
   void ShowWindow(int command);  // SW_SHOW, SW_HIDE, ...
@@ -35,8 +44,13 @@ class Control {
 
   LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
 
+ protected:
+  // Texts go through the wide functions: the system has them and this is no path control.
+  bool wideText() const;
+
  private:
   HWND hwnd_ = nullptr;
+  bool showsPath_ = false;
 };
 
 class StaticCtl : public Control {
@@ -82,6 +96,12 @@ class ComboBoxCtl : public Control {
   int GetLBText(int index, char *buffer, int size) const;
   // Item text; empty when index is not an item.
   std::string GetLBText(int index) const;
+
+ private:
+  // A message whose lParam is a text, in the form the control's texts take.
+  LRESULT sendText(UINT message, WPARAM wParam, const char *text) const;
+  // The whole item text through the wide functions; false when index is not an item.
+  bool itemText(int index, std::string &text) const;
 };
 
 class ProgressCtl : public Control {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "framework/prompt.h"
+#include "framework/ui_text.h"
 #include "framework/win_app.h"
 
 #include <algorithm>
@@ -72,6 +73,12 @@ INT_PTR Dialog::DoModal() {
   HWND owner = parentDialog_ != nullptr ? parentDialog_->hwnd() : parentWindow_;
   std::vector<DWORD> dialogTemplate;
   if (!LoadHiddenTemplate(templateId_, dialogTemplate)) return -1;
+  // A template's texts are UTF-16: a dialog of wide windows shows them as written on any system,
+  // where the A dialog would pass them through the system's code page.
+  if (UseWideTexts()) {
+    return DialogBoxIndirectParamW(AppInstance(), reinterpret_cast<LPCDLGTEMPLATEW>(dialogTemplate.data()), owner,
+                                   &Dialog::DialogProc, reinterpret_cast<LPARAM>(this));
+  }
   return DialogBoxIndirectParamA(AppInstance(), reinterpret_cast<LPCDLGTEMPLATEA>(dialogTemplate.data()), owner,
                                  &Dialog::DialogProc, reinterpret_cast<LPARAM>(this));
 }
@@ -93,13 +100,26 @@ int Dialog::MessageBox(LPCSTR text, LPCSTR caption, UINT flags) {
 
 HWND Dialog::GetDlgItem(int id) const { return hwnd_ != nullptr ? ::GetDlgItem(hwnd_, id) : nullptr; }
 
-void Dialog::SetWindowText(const char *text) {
-  if (hwnd_ != nullptr) ::SetWindowTextA(hwnd_, text != nullptr ? text : "");
+namespace {
+void setWindowText(HWND window, const char *text) {
+  if (window == nullptr) return;
+  if (UseWideTexts()) {
+    ::SetWindowTextW(window, WideFromText(text != nullptr ? text : "").c_str());
+  } else {
+    ::SetWindowTextA(window, text != nullptr ? text : "");
+  }
 }
 
-namespace {
 std::string windowText(HWND window) {
   if (window == nullptr) return std::string();
+  if (UseWideTexts()) {
+    int length = ::GetWindowTextLengthW(window);
+    if (length <= 0) return std::string();
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    int copied = ::GetWindowTextW(window, &text[0], length + 1);
+    text.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
+    return TextFromWide(text);
+  }
   int length = ::GetWindowTextLengthA(window);
   if (length <= 0) return std::string();
   std::string text(static_cast<size_t>(length) + 1, '\0');
@@ -109,12 +129,11 @@ std::string windowText(HWND window) {
 }
 }  // namespace
 
+void Dialog::SetWindowText(const char *text) { setWindowText(hwnd_, text); }
+
 std::string Dialog::GetWindowText() const { return windowText(hwnd_); }
 
-void Dialog::SetDlgItemText(int id, const char *text) {
-  HWND item = GetDlgItem(id);
-  if (item != nullptr) ::SetWindowTextA(item, text != nullptr ? text : "");
-}
+void Dialog::SetDlgItemText(int id, const char *text) { setWindowText(GetDlgItem(id), text); }
 
 std::string Dialog::GetDlgItemText(int id) const { return windowText(GetDlgItem(id)); }
 

@@ -17,6 +17,10 @@
 //     ON_EN_CHANGE(1020, OnChangeProgramGroup)
 //   END_MESSAGE_MAP()
 //
+// Texts (caption, control texts, message boxes) are cp932 bytes; where the wide functions exist the
+// dialog is made of wide windows and its texts are converted from 932 (framework/ui_text.h), so
+// that they read the same on every system.
+//
 // Messages go to the class's message map (message_map.h). WM_COMMAND with IDOK or IDCANCEL
 // (Enter, Esc, the close box, the buttons of those ids) that no map entry handles calls OnOK or
 // OnCancel.

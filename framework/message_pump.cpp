@@ -2,11 +2,18 @@
 
 bool PumpOneMessage(HWND dialog) {
   MSG msg;
+  // A dialog of wide windows gets its keys as the dialog manager's own loop would pass them.
+  const bool wide = dialog != nullptr && IsWindowUnicode(dialog);
   // Taking the message in the same call that finds it means the pump can never block.
-  if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) return false;
+  if (!(wide ? PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE) : PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)))
+    return false;
   if (msg.message == WM_QUIT) return true;  // dropped: the caller's loop goes on
-  if (dialog != nullptr && IsDialogMessageA(dialog, &msg)) return true;
+  if (dialog != nullptr && (wide ? IsDialogMessageW(dialog, &msg) : IsDialogMessageA(dialog, &msg))) return true;
   TranslateMessage(&msg);
-  DispatchMessageA(&msg);
+  if (wide) {
+    DispatchMessageW(&msg);
+  } else {
+    DispatchMessageA(&msg);
+  }
   return true;
 }

@@ -5,7 +5,9 @@
 
 using PromptRoutine = int(WINAPI *)(HWND owner, LPCSTR text, LPCSTR caption, UINT flags);
 
-// Shows a message box through the current routine; same arguments and result as MessageBoxA.
+// Shows a message box through the current routine; same arguments and result as MessageBoxA. The
+// real box shows text and caption (cp932, paths marked by PathInText) through the wide functions
+// where they exist; a routine gets the bytes without marks.
 int ShowPrompt(HWND owner, LPCSTR text, LPCSTR caption, UINT flags);
 
 // Replaces the routine (nullptr restores the real box) and returns the one it replaced.
