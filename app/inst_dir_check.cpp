@@ -8,11 +8,12 @@
 
 #include "app/inst_settings.h"
 #include "copy/directories.h"
+#include "framework/ui_text.h"
 #include "sysinfo/access_rights.h"
 
 int InstSettings::checkInstDir(const InstTypeInfo &type, const char *src, const char *dest) {
-  const std::string folder = dest;
-  const size_t folderLength = folder.size();
+  const size_t folderLength = std::strlen(dest);
+  const std::string folder = PathInText(dest);
   // Every destination path (folder, entry, one separator and the terminator) must fit a path buffer, and so
   // must the folder itself, which the copy job keeps in one, and the uninst.inf that finishing writes there.
   static const char kUninstInf[] = "uninst.inf";

@@ -9,6 +9,7 @@
 
 CInstDlg::CInstDlg(HWND parent) : Dialog(IDD_INST_DIALOG, parent) {
   icon = LoadIconA(AppInstance(), MAKEINTRESOURCEA(IDR_MAINFRAME));
+  folderEdit.ShowPath();
 }
 
 CInstDlg::~CInstDlg() {

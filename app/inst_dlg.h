@@ -62,7 +62,7 @@ class CInstDlg : public Dialog {
   StaticCtl freeSpaceText;    // 1006
   StaticCtl neededSpaceText;  // 1005
   ComboBoxCtl driveCombo;     // 1004
-  EditCtl folderEdit;         // 1000
+  EditCtl folderEdit;         // 1000, shows a path
 
   HICON icon = nullptr;            // resource 128
   HANDLE mutex = nullptr;          // the single-instance mutex, owned for the whole run

@@ -9,6 +9,7 @@
 #include "app/name_reserve.h"
 #include "app/path_text.h"
 #include "copy/drive_space.h"
+#include "framework/ui_text.h"
 #include "ui/shortcut_dlg.h"
 
 void CInstDlg::OnInstStart() {
@@ -33,7 +34,7 @@ void CInstDlg::runStartSequence() {
   AddBackslash(dest);
   // Every check below and the copy work in path buffers: a longer folder is refused, not cut.
   if (dest.size() >= MAX_PATH) {
-    std::string text = "インストール先フォルダ\"" + dest +
+    std::string text = "インストール先フォルダ\"" + PathInText(dest) +
                        "\"\nが長すぎるため、インストールできません。インストール先を変更してください。";
     MessageBox(text.c_str(), "フォルダ名が長すぎます", MB_OK | MB_ICONERROR);
     return;

@@ -10,6 +10,7 @@
 #include "app/inst_ids.h"
 #include "config/reg_ctrl.h"
 #include "config/setup_log.h"
+#include "framework/ui_text.h"
 
 namespace {
 const char kStandardFinishText[] =
@@ -39,7 +40,7 @@ void CInstDlg::warnNotRemovable(const char *instDir, bool entryWritten, bool uni
       "このゲームはアンインストーラーで自動的に削除することができません。\n";
   if (!entryWritten) text += "\n・Windowsのアンインストール情報をレジストリに登録できませんでした。";
   if (!uninstInfWritten)
-    text += std::string("\n・ファイルを書き込めませんでした。\n\n　ファイル名：\"") + instDir + "uninst.inf\"";
+    text += "\n・ファイルを書き込めませんでした。\n\n　ファイル名：\"" + PathInText(std::string(instDir) + "uninst.inf") + "\"";
   MessageBox(text.c_str(), "アンインストール情報の登録エラー", MB_OK | MB_ICONWARNING);
 }
 

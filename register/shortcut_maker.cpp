@@ -5,15 +5,28 @@
 #include <shlobj.h>
 
 #include "config/setup_log.h"
+#include "framework/ui_text.h"
 
 namespace {
+// The description is a text: Japanese whatever the system's code page, where the wide interface exists.
+void setDescription(IShellLinkA *link, const char *description) {
+  IShellLinkW *wide = nullptr;
+  if (UseWideTexts() &&
+      SUCCEEDED(link->QueryInterface(IID_IShellLinkW, reinterpret_cast<void **>(&wide)))) {
+    wide->SetDescription(WideFromText(description != nullptr ? description : "").c_str());
+    wide->Release();
+    return;
+  }
+  link->SetDescription(description);
+}
+
 // Sets every property and saves the file; the link and its file interface are the caller's.
 void writeLink(IShellLinkA *link, IPersistFile *file, const char *linkPath, const char *target,
                const char *description, const char *arguments, const char *workingFolder, const char *iconPath,
                int iconIndex, int showCommand) {
   link->SetPath(target);
   setupLog.print("-");
-  link->SetDescription(description);
+  setDescription(link, description);
   setupLog.print("-");
   link->SetArguments(arguments);
   setupLog.print("-");

@@ -6,8 +6,10 @@
 
 #include "app/inst_settings.h"
 #include "config/reg_ctrl.h"
+#include "config/reg_key.h"
 #include "config/setup_log.h"
 #include "copy/append_path.h"
+#include "framework/ui_text.h"
 
 namespace {
 
@@ -39,6 +41,17 @@ bool addToEstimatedSize(const std::string &key, DWORD kb) {
   return entry.close(true);
 }
 
+// The name the list of programs shows, Japanese whatever the system's code page: a wide REG_SZ where
+// the wide functions exist (the same value as the A function stores on a cp932 system).
+bool storeDisplayName(const std::string &key, const std::string &name) {
+  if (!UseWideTexts()) return true;  // the A value stored with the others is all this system shows
+  RegKey handle;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_SET_VALUE, handle.out()) != ERROR_SUCCESS) return false;
+  const std::wstring wide = WideFromText(name);
+  return RegSetValueExW(handle.get(), L"DisplayName", 0, REG_SZ, reinterpret_cast<const BYTE *>(wide.c_str()),
+                        static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+}
+
 }  // namespace
 
 bool InstSettings::registerUninstInfo(const char *instDir) {
@@ -68,6 +81,8 @@ bool InstSettings::registerUninstInfo(const char *instDir) {
   entry.setNumber("NoModify", 1);
   entry.setNumber("NoRepair", 1);
   bool written = entry.close(true);
+  // After the values read back and stored again in the system's code page: the name is a text.
+  if (written) written = storeDisplayName(key, displayName);
   setupLog.print("*\n");
   setupLog.print("--- exit registerUninstInfo()\n");
   return written;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/inst_dlg.h"
+#include "framework/ui_text.h"
 
 namespace {
 // Upper-case drive letter when text begins with a letter, ":" and a backslash; 0 otherwise.
@@ -55,14 +56,28 @@ void CInstDlg::OnChangeInstdir() {
 }
 
 void CInstDlg::OnBrowse() {
+  static const char kTitle[] = "インストール先のフォルダ、またはドライブを選んでください";
   char folder[MAX_PATH] = {};
-  BROWSEINFOA browse = {};
-  browse.hwndOwner = hwnd();
-  browse.pidlRoot = nullptr;
-  browse.pszDisplayName = folder;
-  browse.lpszTitle = "インストール先のフォルダ、またはドライブを選んでください";
-  browse.ulFlags = BIF_RETURNONLYFSDIRS;
-  LPITEMIDLIST chosen = SHBrowseForFolderA(&browse);
+  LPITEMIDLIST chosen = nullptr;
+  if (UseWideTexts()) {
+    // The title in Japanese on every system; the chosen path is still read in the system's code page.
+    const std::wstring title = WideFromText(kTitle);
+    wchar_t name[MAX_PATH] = {};
+    BROWSEINFOW browse = {};
+    browse.hwndOwner = hwnd();
+    browse.pszDisplayName = name;
+    browse.lpszTitle = title.c_str();
+    browse.ulFlags = BIF_RETURNONLYFSDIRS;
+    chosen = SHBrowseForFolderW(&browse);
+  } else {
+    BROWSEINFOA browse = {};
+    browse.hwndOwner = hwnd();
+    browse.pidlRoot = nullptr;
+    browse.pszDisplayName = folder;
+    browse.lpszTitle = kTitle;
+    browse.ulFlags = BIF_RETURNONLYFSDIRS;
+    chosen = SHBrowseForFolderA(&browse);
+  }
   if (chosen == nullptr) return;
   if (SHGetPathFromIDListA(chosen, folder)) folderEdit.SetWindowText(folder);
   CoTaskMemFree(chosen);

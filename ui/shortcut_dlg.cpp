@@ -12,7 +12,8 @@ BEGIN_MESSAGE_MAP(CShortcutDlg, Dialog)
   ON_BN_CLICKED(IDC_CURRENT_USER, OnScopeRadio)
 END_MESSAGE_MAP()
 
-CShortcutDlg::CShortcutDlg(HWND parent) : Dialog(IDD_SHORTCUT_DIALOG, parent) {}
+// The group is a folder below the Programs folder: its edit shows it as the system names it.
+CShortcutDlg::CShortcutDlg(HWND parent) : Dialog(IDD_SHORTCUT_DIALOG, parent) { groupEdit.ShowPath(); }
 
 CShortcutDlg::~CShortcutDlg() = default;
 

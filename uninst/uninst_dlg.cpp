@@ -14,7 +14,9 @@ BEGIN_MESSAGE_MAP(CUninstDlg, Dialog)
 END_MESSAGE_MAP()
 
 CUninstDlg::CUninstDlg(Uninstallation &work, Remover &remover, const std::string &appNameW)
-    : Dialog(IDD_UNINST_PROGRESS), work_(work), remover_(remover), appNameW_(appNameW) {}
+    : Dialog(IDD_UNINST_PROGRESS), work_(work), remover_(remover), appNameW_(appNameW) {
+  itemText_.ShowPath();  // the file, folder or key being removed
+}
 
 void CUninstDlg::DoDataExchange(DataExchange &dx) {
   dx.control(IDC_UNINST_ITEM, itemText_);

@@ -1,5 +1,7 @@
 #include "uninst/uninst_texts.h"
 
+#include "framework/ui_text.h"
+
 const char kConfirmCaption[] = "確認";
 const char kErrorCaption[] = "エラー";
 const char kRetryCaption[] = "削除エラー";
@@ -13,11 +15,12 @@ namespace {
 const size_t kListedLines = 10;
 
 void appendList(std::string &text, const std::vector<std::string> &lines) {
-  for (size_t i = 0; i < lines.size() && i < kListedLines; ++i) text += "\n" + lines[i];
+  // Files, folders and keys, as the system names them.
+  for (size_t i = 0; i < lines.size() && i < kListedLines; ++i) text += "\n" + PathInText(lines[i]);
   if (lines.size() > kListedLines) text += "\n…ほか" + std::to_string(lines.size() - kListedLines) + "件";
 }
 
-std::string fileName(const std::string &path) { return "\nファイル名：\"" + path + "\""; }
+std::string fileName(const std::string &path) { return "\nファイル名：\"" + PathInText(path) + "\""; }
 
 }  // namespace
 
@@ -30,7 +33,7 @@ std::string NoInfText(const std::string &infPath) {
 }
 
 std::string ProtectedText(const std::string &folder) {
-  return "インストール先のフォルダ\"" + folder +
+  return "インストール先のフォルダ\"" + PathInText(folder) +
          "\"はシステムのフォルダです。安全のため、何も削除しませんでした。";
 }
 
@@ -54,7 +57,7 @@ std::string ClosingText(const std::string &appNameW, bool cancelled, const std::
   if (!remainingFolder.empty()) {
     text += "\n\n削除されなかったファイルが次のフォルダに残っています（セーブデータなど）。"
             "不要な場合は手動で削除してください。\n" +
-            remainingFolder;
+            PathInText(remainingFolder);
   }
   if (!left.empty()) {
     text += "\n\n次の項目は削除できませんでした：";
