@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build and the tests need, and the ja_JP.UTF-8 locale.
+# Installs every Debian package the build and the tests need, and the ja_JP.UTF-8 and en_US.UTF-8 locales.
 # Idempotent: when everything is present it only checks and returns.
 set -euo pipefail
 
@@ -28,13 +28,17 @@ if [ "${#missing[@]}" -gt 0 ]; then
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$'; then
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "setup: the ja_JP.UTF-8 locale is missing; run this script as root" >&2
-    exit 1
+# ja_JP.UTF-8 gives Wine the code page 932 of every test; en_US.UTF-8 the code page 1252 of the tests
+# that show the installer on a system set to another language.
+for loc in ja_JP en_US; do
+  if ! locale -a 2>/dev/null | grep -qi "^$loc\.utf-\?8\$"; then
+    if [ "$(id -u)" -ne 0 ]; then
+      echo "setup: the $loc.UTF-8 locale is missing; run this script as root" >&2
+      exit 1
+    fi
+    echo "setup: generating the $loc.UTF-8 locale"
+    sed -i "s/^# *\($loc.UTF-8 UTF-8\)/\1/" /etc/locale.gen
+    grep -q "^$loc.UTF-8 UTF-8" /etc/locale.gen || echo "$loc.UTF-8 UTF-8" >> /etc/locale.gen
+    locale-gen >/dev/null
   fi
-  echo "setup: generating the ja_JP.UTF-8 locale"
-  sed -i 's/^# *\(ja_JP.UTF-8 UTF-8\)/\1/' /etc/locale.gen
-  grep -q '^ja_JP.UTF-8 UTF-8' /etc/locale.gen || echo 'ja_JP.UTF-8 UTF-8' >> /etc/locale.gen
-  locale-gen >/dev/null
-fi
+done

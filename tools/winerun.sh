@@ -9,6 +9,8 @@
 #   INST_WINVER   win95, win98, ...: the Windows version Wine reports to this program
 #   INST_TMPFS    a size such as 2m: a tmpfs of that size is mounted as drive T: for the run
 #   INST_KEEP     1: leave the fresh prefix behind for inspection
+#   INST_CODEPAGE 932 (the default, LC_ALL=ja_JP.UTF-8) or 1252 (LC_ALL=en_US.UTF-8): the system's ANSI
+#                 code page; each has a base prefix of its own (DIR/base, DIR/base-1252)
 # Fixed drive letters of every prefix (relative links, so that copies stay self-contained):
 #   D: E: cdrom, F: floppy without medium, G: floppy with medium, H: hd, N: network, T: hd (tmpfs)
 set -u
@@ -25,21 +27,28 @@ done
 [ -n "$root" ] && [ $# -ge 1 ] || { echo "usage: winerun.sh --root DIR [--fresh NAME] program.exe [args]" >&2; exit 2; }
 program="$1"; shift
 
+codepage="${INST_CODEPAGE:-932}"
+case "$codepage" in
+  932) locale_name=ja_JP; base_name=base ;;
+  1252) locale_name=en_US; base_name=base-1252 ;;
+  *) echo "winerun: INST_CODEPAGE must be 932 or 1252, not $codepage" >&2; exit 2 ;;
+esac
+
 export WINEDEBUG=-all
-export LC_ALL=ja_JP.UTF-8
-export LANG=ja_JP.UTF-8
+export LC_ALL=$locale_name.UTF-8
+export LANG=$locale_name.UTF-8
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
 export WINEARCH=win64
 # Debian puts the 64-bit loader outside PATH.
 wine64() { /usr/lib/wine/wine64 "$@"; }
 unset DISPLAY
 
-if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$'; then
-  echo "winerun: the ja_JP.UTF-8 locale is missing (run tools/setup.sh as root)" >&2
+if ! locale -a 2>/dev/null | grep -qi "^$locale_name\.utf-\?8\$"; then
+  echo "winerun: the $locale_name.UTF-8 locale is missing (run tools/setup.sh as root)" >&2
   exit 1
 fi
 
-base="$root/base"
+base="$root/$base_name"
 
 make_base() {
   export WINEPREFIX="$base"
@@ -93,7 +102,7 @@ mkdir -p "$root"
 (
   flock 9
   [ -f "$base/.ready" ] || make_base
-) 9>"$root/base.lock"
+) 9>"$root/$base_name.lock"
 [ -f "$base/.ready" ] || { echo "winerun: could not create the Wine prefix in $base" >&2; exit 1; }
 
 if [ -n "$fresh" ]; then

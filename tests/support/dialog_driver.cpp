@@ -227,6 +227,84 @@ void PressEscape(HWND dialog) { postKey(dialog, VK_ESCAPE); }
 
 void PressEnter(HWND dialog) { postKey(dialog, VK_RETURN); }
 
+namespace {
+struct SearchW {
+  std::wstring caption;
+  DWORD process;
+  HWND found;
+};
+
+BOOL CALLBACK matchDialogW(HWND window, LPARAM param) {
+  SearchW &search = *reinterpret_cast<SearchW *>(param);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process != search.process || !IsWindowVisible(window)) return TRUE;
+  wchar_t className[16] = {};
+  GetClassNameW(window, className, 16);
+  if (lstrcmpW(className, L"#32770") != 0 || WindowTextW(window) != search.caption) return TRUE;
+  search.found = window;
+  return FALSE;
+}
+}  // namespace
+
+HWND WaitForDialogW(const std::wstring &caption, DWORD timeoutMs, DWORD process) {
+  SearchW search{caption, process != 0 ? process : GetCurrentProcessId(), nullptr};
+  if (WaitUntil([&] { return !EnumWindows(&matchDialogW, reinterpret_cast<LPARAM>(&search)) && search.found; },
+                timeoutMs))
+    return search.found;
+  // Names what did show, in UTF-8, so that a caption read wrongly can be seen.
+  std::string shown;
+  EnumWindows(
+      [](HWND window, LPARAM param) -> BOOL {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        SearchW &search = *reinterpret_cast<SearchW *>(reinterpret_cast<void **>(param)[0]);
+        std::string &list = *reinterpret_cast<std::string *>(reinterpret_cast<void **>(param)[1]);
+        if (owner != search.process || !IsWindowVisible(window)) return TRUE;
+        const std::wstring text = WindowTextW(window);
+        char utf8[512] = {};
+        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, utf8, sizeof(utf8) - 1, nullptr, nullptr);
+        list += std::string(" \"") + utf8 + "\"";
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(std::vector<void *>{&search, &shown}.data()));
+  char wanted[512] = {};
+  WideCharToMultiByte(CP_UTF8, 0, caption.c_str(), -1, wanted, sizeof(wanted) - 1, nullptr, nullptr);
+  ADD_FAILURE() << "no dialog \"" << wanted << "\" appeared within " << timeoutMs << " ms; visible windows:" << shown;
+  return nullptr;
+}
+
+std::wstring WindowTextW(HWND window) {
+  if (window == nullptr) return std::wstring();
+  int length = static_cast<int>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0));
+  if (length <= 0) return std::wstring();
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  int copied = static_cast<int>(SendMessageW(window, WM_GETTEXT, static_cast<WPARAM>(length + 1),
+                                             reinterpret_cast<LPARAM>(&text[0])));
+  text.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
+  return text;
+}
+
+std::vector<std::wstring> ComboItemsW(HWND dialog, int id) {
+  std::vector<std::wstring> items;
+  HWND combo = Item(dialog, id);
+  if (combo == nullptr) return items;
+  int count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    int length = static_cast<int>(SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0));
+    if (length < 0) length = 0;
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    int copied = static_cast<int>(
+        SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&text[0])));
+    text.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
+    items.push_back(text);
+  }
+  return items;
+}
+
+// The system's message box shows its text in the static control 0xFFFF.
+std::wstring MessageTextW(HWND box) { return box != nullptr ? WindowTextW(GetDlgItem(box, 0xFFFF)) : std::wstring(); }
+
 bool IsItemVisible(HWND dialog, int id) {
   HWND item = Item(dialog, id);
   return item != nullptr && IsWindowVisible(item);

@@ -63,6 +63,14 @@ void PressEscape(HWND dialog);
 // Presses Enter in the dialog (the default button's command); returns at once.
 void PressEnter(HWND dialog);
 
+// Wide forms, for a program shown on a system whose code page is not cp932: texts as UTF-16, as
+// the windows hold them. WaitForDialogW looks at the dialogs of process (0: this process).
+HWND WaitForDialogW(const std::wstring &caption, DWORD timeoutMs = kDefaultWaitMs, DWORD process = 0);
+std::wstring WindowTextW(HWND window);
+std::vector<std::wstring> ComboItemsW(HWND dialog, int id);
+// The message of a message box.
+std::wstring MessageTextW(HWND box);
+
 bool IsItemVisible(HWND dialog, int id);
 bool IsItemEnabled(HWND dialog, int id);
 int CheckState(HWND dialog, int id);            // BM_GETCHECK
