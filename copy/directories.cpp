@@ -9,6 +9,7 @@
 
 #include "config/setup_log.h"
 #include "framework/prompt.h"
+#include "framework/ui_text.h"
 
 namespace {
 
@@ -17,8 +18,8 @@ using PathBuffer = std::vector<char>;
 PathBuffer bufferOf(const char *path) { return PathBuffer(path, path + std::strlen(path) + 1); }
 
 void showFailure(const char *folder, const char *deepestExisting) {
-  std::string text = std::string("フォルダ\"") + folder + "\"の作成に失敗しました。\nフォルダ\"" + deepestExisting +
-                     "\"への書き込みが出来ません。";
+  std::string text = "フォルダ\"" + PathInText(folder) + "\"の作成に失敗しました。\nフォルダ\"" +
+                     PathInText(deepestExisting) + "\"への書き込みが出来ません。";
   ShowPrompt(nullptr, text.c_str(), "フォルダが作成できませんでした", MB_OK | MB_ICONERROR);
 }
 

@@ -3,6 +3,7 @@
 #include "config/setup_log.h"
 #include "copy/copy_seams.h"
 #include "framework/prompt.h"
+#include "framework/ui_text.h"
 
 namespace {
 const char kOpenCaption[] = "ファイルが開けませんでした";
@@ -17,7 +18,7 @@ const char kReadFailed[] =
     "ファイルの読み込みに失敗しました。キャンセルボタンでインストールを中断します\n\n　ファイル名：";
 const char kReadCaption[] = "ファイル読込エラー";
 
-std::string Quoted(const char *text, const std::string &path) { return text + ("\"" + path + "\""); }
+std::string Quoted(const char *text, const std::string &path) { return text + ("\"" + PathInText(path) + "\""); }
 }  // namespace
 
 Reader::Reader(std::string path, DWORD blockSize, bool reportMissing)

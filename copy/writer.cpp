@@ -2,6 +2,7 @@
 
 #include "config/setup_log.h"
 #include "framework/prompt.h"
+#include "framework/ui_text.h"
 
 namespace {
 const char kReadOnly[] =
@@ -18,7 +19,7 @@ const char kWriteFailed[] =
     "ファイルの書き込みに失敗しました。キャンセルボタンでインストールを中断します\n\n　ファイル名：";
 const char kWriteCaption[] = "ファイル書込エラー";
 
-std::string Quoted(const char *text, const std::string &path) { return text + ("\"" + path + "\""); }
+std::string Quoted(const char *text, const std::string &path) { return text + ("\"" + PathInText(path) + "\""); }
 }  // namespace
 
 Writer::Writer(std::string path, DWORD blockSize) : FileBase(path.c_str(), blockSize) {

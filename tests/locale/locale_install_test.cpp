@@ -233,6 +233,28 @@ TEST_F(LocaleInstall, DialogsAndMessagesReadJapaneseAndTheFilesAreWhereTheGameLo
   EXPECT_EQ(LinkDescriptionW(desktopLink), L"月影のラビリンスを遊びます");
 }
 
+// A file missing from the disc: the copy's messages, the path in them as the system reads it.
+TEST_F(LocaleInstall, CopyMessagesReadJapanese) {
+  const std::string missing = disc_ + "\\はじめに.txt";
+  ASSERT_TRUE(DeleteFileA(missing.c_str()));
+  CInstDlg dialog;
+  INT_PTR result = fixture::RunInstaller(dialog, {"-", "D:\\"}, [&] {
+    HWND d = driver::WaitForDialogW(kCaption);
+    driver::PostClick(d, IDC_INST_START);
+    Answer(L"確認", L"インストールを開始します。よろしいですか？", IDYES);
+    Answer(L"確認", L"指定されたフォルダ" + SystemReading(instDir_) + L"は存在しません。作成しますか？", IDYES);
+    HWND s = driver::WaitForDialogW(L"ショートカットの作成");
+    driver::PostClick(s, IDOK);
+    Answer(L"ファイルが開けませんでした",
+           L"コピー元のファイルが見つかりませんでした。キャンセルボタンを押すとインストールを中止します\n\n"
+           L"　ファイル名：\"" + SystemReading("D:\\はじめに.txt") + L"\"",
+           IDCANCEL);
+    Answer(L"終了", L"インストールが中断されました。終了します", IDOK);
+  }, 60000);
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(fixture::RegisteredFolder(kVender, kApp), "");
+}
+
 // The start-up's questions and errors, answered No or OK: the dialog ends without installing.
 TEST_F(LocaleInstall, StartUpMessagesReadJapanese) {
   struct Case {
