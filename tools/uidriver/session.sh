@@ -17,7 +17,8 @@
 #   insert NAME     puts the disc NAME into drive D: (none: empties it)
 #   mark NAME       leaves the file NAME in the markers folder (a word to a program that waits for it)
 # Settings read: SESSION_SHOTS (folder for screenshots), SESSION_UIDRIVER (path of uidriver.exe),
-# SESSION_SIZE (screen size, 1024x768).
+# SESSION_SIZE (screen size, 1024x768), SESSION_CODEPAGE (the system's ANSI code page: 932, the
+# default, or 1252 for a system set to English; as the runner's INST_CODEPAGE).
 
 SESSION_PREFIX=""
 SESSION_ROOT=""
@@ -29,14 +30,19 @@ SESSION_MOUNT=""
 SESSION_DISPLAY=""
 : "${SESSION_SIZE:=1024x768}"
 : "${SESSION_KEEP:=0}"
+: "${SESSION_CODEPAGE:=932}"
 
 session_tools="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+session_locale() { if [ "$SESSION_CODEPAGE" = 1252 ]; then echo en_US.UTF-8; else echo ja_JP.UTF-8; fi; }
+session_base() { if [ "$SESSION_CODEPAGE" = 1252 ]; then echo base-1252; else echo base; fi; }
 
 session_env() {
   export WINEPREFIX="$SESSION_PREFIX"
   export WINEDEBUG=-all
-  export LC_ALL=ja_JP.UTF-8
-  export LANG=ja_JP.UTF-8
+  LC_ALL="$(session_locale)"
+  export LC_ALL
+  export LANG="$LC_ALL"
   export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
   export WINEARCH=win64
   export INST_E2E_IPC="$SESSION_IPC"
@@ -56,9 +62,9 @@ session_wine() {
 # for every program, so that the installer and the driver share a desktop with drawn frames. The
 # dialog font of a Japanese system is mapped to the IPA fonts, whose metrics are close to it.
 session_configure_registry() {
-  python3 - "$SESSION_PREFIX" "$SESSION_SIZE" <<'PY'
+  python3 - "$SESSION_PREFIX" "$SESSION_SIZE" "$SESSION_CODEPAGE" <<'PY'
 import sys
-prefix, size = sys.argv[1], sys.argv[2]
+prefix, size, codepage = sys.argv[1], sys.argv[2], sys.argv[3]
 def esc(s):
     return ''.join(c if ord(c) < 0x80 else '\\x%04x' % ord(c) for c in s)
 user = open(prefix + '/user.reg', encoding='utf-8').read()
@@ -68,6 +74,7 @@ user += ('\n[Software\\\\Wine\\\\Explorer] 1796981241\n"Desktop"="Default"\n'
 open(prefix + '/user.reg', 'w', encoding='utf-8').write(user)
 subst = {'ＭＳ Ｐゴシック': 'IPAPGothic', 'ＭＳ ゴシック': 'IPAGothic', 'MS PGothic': 'IPAPGothic',
          'MS Gothic': 'IPAGothic', 'MS UI Gothic': 'IPAPGothic'}
+
 lines = open(prefix + '/system.reg', encoding='utf-8').read().split('\n')
 key = '[Software\\\\Microsoft\\\\Windows NT\\\\CurrentVersion\\\\FontSubstitutes]'
 for i, line in enumerate(lines):
@@ -77,6 +84,10 @@ for i, line in enumerate(lines):
             at += 1
         lines[at:at] = ['"%s"="%s"' % (esc(k), v) for k, v in subst.items()]
         break
+# On a system set to English the window captions (MS Shell Dlg) show Japanese as an English Windows with
+# its Japanese fonts does: drawn with the IPA font, which has the Latin letters too.
+if codepage == '1252':
+    lines = [l.replace('"MS Shell Dlg"="Tahoma"', '"MS Shell Dlg"="IPAPGothic"') for l in lines]
 open(prefix + '/system.reg', 'w', encoding='utf-8').write('\n'.join(lines))
 PY
 }
@@ -84,16 +95,16 @@ PY
 session_open() {
   SESSION_PREFIX="$1"
   SESSION_ROOT="$2"
-  local base="$SESSION_ROOT/base"
+  local base="$SESSION_ROOT/$(session_base)"
   if [ ! -f "$base/.ready" ]; then
     # The runner makes the base prefix on first use; let it, with the driver as a harmless program.
-    "$session_tools/winerun.sh" --root "$SESSION_ROOT" --fresh "session-init-$$" "$SESSION_UIDRIVER" --version >/dev/null ||
+    INST_CODEPAGE="$SESSION_CODEPAGE" "$session_tools/winerun.sh" --root "$SESSION_ROOT" --fresh "session-init-$$" "$SESSION_UIDRIVER" --version >/dev/null ||
       { echo "session: cannot make the Wine base prefix in $base" >&2; return 1; }
   fi
   session_close_quietly
   rm -rf "$SESSION_PREFIX"
   mkdir -p "$(dirname "$SESSION_PREFIX")"
-  ( flock 9; cp -a "$base" "$SESSION_PREFIX" ) 9>"$SESSION_ROOT/base.lock" || return 1
+  ( flock 9; cp -a "$base" "$SESSION_PREFIX" ) 9>"$SESSION_ROOT/$(session_base).lock" || return 1
   rm -f "$SESSION_PREFIX/.ready"
   # Wine's own fonts (caption buttons, Tahoma) when the base prefix was made without them.
   if [ -d /usr/share/wine/fonts ]; then
