@@ -145,6 +145,41 @@ def main():
                 fmt(median(table, "large", method, "peak_pagefile_mb"), 1)))
         out.append("peak working set, copy job / CopyFileA: %s" % fmt(ratio(table, "large", "job", "copyfile", "peak_ws_mb")))
 
+    for set_, label, files in (("whole-small", "3,000 files of 1-64 KiB", 3000), ("whole-large", "four 256 MiB files", 4)):
+        if (set_, "inst", "seconds") not in table:
+            continue
+        out.append("")
+        out.append("6. Whole installation, %s: start to completion, medians of %s interleaved rounds" % (label, runs))
+        out.append("| installer | whole run s | before the copy s | copy s | per file ms | inst.exe / this, by round |")
+        out.append("|---|---|---|---|---|---|")
+        for method, name in (("inst", "inst.exe through its dialog"), ("nsis", "NSIS, CopyFiles, /S"),
+                             ("xcopy", "Wine's xcopy /e")):
+            whole = median(table, set_, method, "seconds")
+            before = median(table, set_, method, "before_copy_seconds")
+            copy = median(table, set_, method, "copy_seconds") if method == "inst" else whole
+            rounds = table.get((set_, method, "seconds"), {})
+            mine = table.get((set_, "inst", "seconds"), {})
+            by_round = " ".join("%.2f" % (mine[r] / rounds[r]) for r in sorted(rounds) if r in mine and rounds[r])
+            out.append("| %s | %s | %s | %s | %s | %s |" % (
+                name, fmt(whole), fmt(before) if method == "inst" else "-", fmt(copy),
+                fmt(None if copy is None else copy * 1000.0 / files), "-" if method == "inst" else by_round))
+        mine = table.get((set_, "inst", "seconds"), {})
+        nsis = table.get((set_, "nsis", "seconds"), {})
+        xcopy = table.get((set_, "xcopy", "seconds"), {})
+        to_nsis = [mine[r] / nsis[r] for r in mine if r in nsis and nsis[r]]
+        to_xcopy = [mine[r] / xcopy[r] for r in mine if r in xcopy and xcopy[r]]
+        if set_ == "whole-small":
+            goals.append(goal(bool(to_nsis) and max(to_nsis) < 1.0,
+                              "whole installation of small files faster than NSIS in every round (worst %s)"
+                              % fmt(max(to_nsis) if to_nsis else None)))
+            goals.append(goal(bool(to_xcopy) and max(to_xcopy) <= 2.0,
+                              "whole installation of small files at most 2x Wine's xcopy in every round (worst %s)"
+                              % fmt(max(to_xcopy) if to_xcopy else None)))
+        else:
+            goals.append(goal(bool(to_nsis) and statistics.median(to_nsis) <= 1.0,
+                              "four 256 MiB files no slower than NSIS (median %s)"
+                              % fmt(statistics.median(to_nsis) if to_nsis else None)))
+
     if goals:
         out.append("")
         out.append("Goals")

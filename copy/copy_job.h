@@ -13,12 +13,11 @@
 #include "copy/copy_journal.h"
 #include "copy/copy_status.h"
 #include "copy/file_copier.h"
+#include "copy/file_size.h"
 
 class Reader;
 class Writer;
 
-// Size of the file in whole KB (rounded down); 0 when it cannot be opened with share mode 0.
-DWORD getFileSizeKB(const char *path);
 
 class CopyJob {
  public:

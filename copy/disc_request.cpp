@@ -1,8 +1,7 @@
-#include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "copy/copy_job.h"
+#include "copy/disc_id.h"
 #include "framework/prompt.h"
 
 namespace {
@@ -26,13 +25,8 @@ bool DiscHasID(char driveLetter, const std::string &id) {
   char path[] = "?:\\disc.id";
   path[0] = driveLetter;
   QuietDriveErrors quiet;
-  FILE *file = std::fopen(path, "r");
-  if (file == nullptr) return false;
-  char line[256] = {};
-  bool read = std::fgets(line, 255, file) != nullptr;  // at most 254 characters
-  std::fclose(file);
-  // An unreadable or empty file matches nothing, not even an empty ID.
-  return read && std::strlen(line) == id.size() && id.compare(line) == 0;
+  std::string line;
+  return ReadDiscIdLine(path, line) && DiscIdLineMatches(line, id);
 }
 }  // namespace
 

@@ -6,8 +6,12 @@
 #
 #   -n RUNS       runs of every measurement (default 5); the table shows medians
 #   --build DIR   build folder of the x86_64 build to use (default build/bench, configured if needed)
-#   --only SETS   comma-separated subset of large,small,dialog,startup (default all)
+#   --only SETS   comma-separated subset of large,small,dialog,startup,whole,whole-large (default all)
 #   --keep-data   leave the generated data (about 1.2 GB) in DIR/bench-data for the next call
+#
+# whole and whole-large: whole installations of the small and the large set, the real inst.exe driven
+# through its dialog beside an NSIS installer (Debian's nsis, installed here when missing) and Wine's
+# xcopy, in interleaved rounds (bench/whole_install.sh).
 #
 # The data lives in the Wine prefix's drive H: (the base prefix's drives/h is linked to
 # DIR/bench-data), so the Wine programs and cp read the very same files. Raw figures of every run go
@@ -17,7 +21,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 runs=5
 build="$here/build/bench"
-only="large,small,dialog,startup"
+only="large,small,dialog,startup,whole,whole-large"
 keep=0
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -35,6 +39,13 @@ if [ ! -f "$build/build.ninja" ]; then
 fi
 echo "building install_bench in $build ..." >&2
 cmake --build "$build" --target install_bench >/dev/null
+if wanted whole || wanted whole-large; then
+  cmake --build "$build" --target inst uidriver >/dev/null
+  if ! command -v makensis >/dev/null; then
+    [ "$(id -u)" -eq 0 ] || { echo "bench: makensis (Debian's nsis) is missing; run as root" >&2; exit 1; }
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends nsis >/dev/null
+  fi
+fi
 
 exe="$build/bench/install_bench.exe"
 root="$build/wine"
@@ -122,6 +133,20 @@ for run in $(seq 1 "$runs"); do
   done
   if wanted dialog; then wine_measure "$run" large dialog dialog 'H:\large' 'H:\out\dialog'; fi
   if wanted startup; then wine_measure "$run" startup startup startup 'H:\startup'; fi
+done
+
+# Whole installations run in sessions of their own (a screen and one prefix copy per run).
+for set in small large; do
+  name=whole
+  [ "$set" = large ] && name=whole-large
+  wanted "$name" || continue
+  # The session helpers test and return as they go: they run without this script's exit on error.
+  (
+    set +e
+    # shellcheck source=bench/whole_install.sh
+    source "$here/bench/whole_install.sh"
+    whole_install_set "$set"
+  ) || { echo "bench: the whole installation set $name failed" >&2; exit 1; }
 done
 
 python3 "$here/bench/summarize.py" "$results" "$runs"

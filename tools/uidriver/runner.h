@@ -46,6 +46,7 @@ class Runner {
   bool timeoutStep(const Args &a, std::wstring &error);
   bool sleepStep(const Args &a, std::wstring &error);
   bool echoStep(const Args &a, std::wstring &error);
+  bool clockStep(const Args &a, std::wstring &error);
   bool startStep(const Args &a, std::wstring &error);
   bool attachStep(const Args &a, std::wstring &error);
   bool exitedStep(const Args &a, std::wstring &error);
