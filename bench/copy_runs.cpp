@@ -1,6 +1,7 @@
-// The copy job is measured from outside: every copy thread is started through a trampoline that
-// notes when the thread's work begins and ends, and every step() is timed, so that the time the job
-// spends neither copying nor letting a copy thread copy shows as the step time outside the threads.
+// The copy job is measured from outside: every read of the copy thread goes through the engine's read
+// seam, which notes when each file's first read begins and its last read ends, and every step() is
+// timed, so that the time the job spends with no file being copied shows as the step time outside
+// those spans.
 #include "bench/copy_runs.h"
 
 #include <windows.h>
@@ -30,39 +31,31 @@ int WINAPI RefusePrompt(HWND, LPCSTR text, LPCSTR caption, UINT) {
   return IDCANCEL;
 }
 
-struct ThreadSpan {
-  double begun = 0.0;  // _beginthreadex called
-  double start = 0.0;  // the copy thread's work begins
-  double end = 0.0;    // and ends
+// One file's copy: from its first read to its last (the one that returned less than a block).
+struct FileSpan {
+  double start = 0.0;
+  double end = 0.0;
 };
 
-// Filled by the copy threads; one slot per started thread, claimed with an atomic counter.
-std::vector<ThreadSpan> g_threadSpans;
-std::atomic<size_t> g_threadCount{0};
+// Filled by the copy thread, one file after the other; one slot per file.
+std::vector<FileSpan> g_fileSpans;
+std::atomic<size_t> g_fileCount{0};
+HANDLE g_currentFile = nullptr;  // the copy thread's file in hand; only that thread touches it
+size_t g_currentSlot = 0;
 
-struct Trampoline {
-  unsigned(__stdcall *procedure)(void *);
-  void *argument;
-  double begun;
-};
-
-unsigned __stdcall TimedThread(void *raw) {
-  Trampoline hop = *static_cast<Trampoline *>(raw);
-  delete static_cast<Trampoline *>(raw);
-  size_t slot = g_threadCount++;
+BOOL WINAPI TimedReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED overlapped) {
   double start = Now();
-  unsigned result = hop.procedure(hop.argument);
+  BOOL ok = ReadFile(file, buffer, toRead, read, overlapped);
   double end = Now();
-  if (slot < g_threadSpans.size()) g_threadSpans[slot] = ThreadSpan{hop.begun, start, end};
-  return result;
-}
-
-uintptr_t TimedBeginThread(void *security, unsigned stackSize, unsigned(__stdcall *procedure)(void *),
-                           void *argument, unsigned flags, unsigned *threadId) {
-  Trampoline *hop = new Trampoline{procedure, argument, Now()};
-  uintptr_t handle = _beginthreadex(security, stackSize, &TimedThread, hop, flags, threadId);
-  if (handle == 0) delete hop;
-  return handle;
+  if (file != g_currentFile) {
+    g_currentFile = file;
+    g_currentSlot = g_fileCount++;
+    if (g_currentSlot < g_fileSpans.size()) g_fileSpans[g_currentSlot].start = start;
+  }
+  if (g_currentSlot < g_fileSpans.size()) g_fileSpans[g_currentSlot].end = end;
+  // A short read ends the file; the next file may get the same handle value.
+  if (!ok || read == nullptr || *read < toRead) g_currentFile = nullptr;
+  return ok;
 }
 
 bool SameTree(const std::string &source, const std::string &dest, size_t files, unsigned long long bytes) {
@@ -85,17 +78,18 @@ void ReportMemory(const MemoryFigures &before, const MemoryFigures &after) {
 
 }  // namespace
 
-void TimeCopyThreads(size_t threads) {
-  g_threadSpans.assign(threads, ThreadSpan{});
-  g_threadCount.store(0);
-  g_beginThreadRoutine.store(&TimedBeginThread);
+void TimeFileCopies(size_t files) {
+  g_fileSpans.assign(files, FileSpan{});
+  g_fileCount.store(0);
+  g_currentFile = nullptr;
+  g_readFileRoutine.store(&TimedReadFile);
 }
 
-std::vector<Interval> ThreadSpans() {
+std::vector<Interval> FileCopySpans() {
   std::vector<Interval> spans;
-  size_t threads = g_threadCount.load();
-  for (size_t i = 0; i < threads && i < g_threadSpans.size(); ++i)
-    spans.emplace_back(g_threadSpans[i].start, g_threadSpans[i].end);
+  size_t files = g_fileCount.load();
+  for (size_t i = 0; i < files && i < g_fileSpans.size(); ++i)
+    spans.emplace_back(g_fileSpans[i].start, g_fileSpans[i].end);
   return spans;
 }
 
@@ -123,7 +117,7 @@ int RunCopyJob(const std::string &source, const std::string &dest) {
   InstTypeInfo type("bench");
   for (const std::string &file : files) type.entries.push_back(file);
   SetPromptRoutine(&RefusePrompt);
-  TimeCopyThreads(files.size() + 16);
+  TimeFileCopies(files.size() + 16);
 
   std::vector<Interval> steps;
   std::vector<CopyStatus> statuses;
@@ -152,36 +146,19 @@ int RunCopyJob(const std::string &source, const std::string &dest) {
     Fail("the copy job ended with status " + std::to_string(result.status));
     return 1;
   }
-  const std::vector<Interval> busy = ThreadSpans();
-  const size_t threads = busy.size();
+  const std::vector<Interval> busy = FileCopySpans();
   double busySeconds = 0.0;
   for (const Interval &span : busy) busySeconds += span.second - span.first;
   double stepSeconds = 0.0;
   for (const Interval &step : steps) stepSeconds += step.second - step.first;
   const double idleSeconds = LengthOutside(steps, busy);
 
-  // Where the idle time goes, per file: opening (step start to _beginthreadex: Reader, folder,
-  // Writer), thread start-up (_beginthreadex to the thread's work), the wait for the thread's end
-  // (its work done to the end of that step), and the step that closes the file and sets its times
-  // and attributes.
-  double opening = 0.0, startUp = 0.0, endWait = 0.0, closing = 0.0;
-  size_t k = 0;
-  for (size_t t = 0; t < threads; ++t) {
-    const ThreadSpan &span = g_threadSpans[t];
-    while (k < steps.size() && steps[k].second < span.begun) ++k;
-    if (k < steps.size()) opening += span.begun - steps[k].first;
-    startUp += span.start - span.begun;
-    while (k < steps.size() && steps[k].second < span.end) ++k;
-    if (k < steps.size()) endWait += steps[k].second - span.end;
-    while (k < steps.size() && statuses[k] != COPY_FILE_DONE) ++k;
-    if (k < steps.size()) closing += steps[k].second - steps[k].first;
-  }
   if (getenv("INST_BENCH_TRACE") != nullptr) {
     for (size_t i = 0; i < steps.size(); ++i)
       std::fprintf(stderr, "step %zu: %.4f..%.4f status %d\n", i, steps[i].first - started, steps[i].second - started,
                    statuses[i]);
     for (const Interval &span : busy)
-      std::fprintf(stderr, "thread: %.4f..%.4f\n", span.first - started, span.second - started);
+      std::fprintf(stderr, "file copy: %.4f..%.4f\n", span.first - started, span.second - started);
   }
 
   Report("seconds", seconds);
@@ -190,17 +167,12 @@ int RunCopyJob(const std::string &source, const std::string &dest) {
   Report("mb_per_s", bytes / 1048576.0 / seconds);
   Report("files_per_s", files.size() / seconds);
   Report("steps", static_cast<double>(steps.size()));
-  Report("threads", static_cast<double>(threads));
   Report("step_seconds", stepSeconds);
   Report("thread_busy_seconds", busySeconds);
-  // Time inside step() while no copy thread was copying: opening, folders, times and attributes,
-  // starting the thread, and every pause that outlasted the copy.
+  // Time inside step() while no file was being copied: opening, folders, times and attributes, handing
+  // the file to the copy thread, and every pause that outlasted the copy.
   Report("idle_seconds", idleSeconds);
   Report("idle_ms_per_file", idleSeconds * 1000.0 / files.size());
-  Report("open_ms_per_file", opening * 1000.0 / files.size());
-  Report("thread_start_ms_per_file", startUp * 1000.0 / files.size());
-  Report("thread_end_wait_ms_per_file", endWait * 1000.0 / files.size());
-  Report("close_ms_per_file", closing * 1000.0 / files.size());
   ReportMemory(before, after);
   bool ok = SameTree(source, dest, files.size(), bytes);
   RemoveTree(dest);

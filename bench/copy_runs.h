@@ -12,9 +12,9 @@ namespace bench {
 int RunCopyJob(const std::string &source, const std::string &dest);
 int RunCopyFileLoop(const std::string &source, const std::string &dest);
 
-// From now on every copy thread is started through a trampoline that notes when its work begins and
-// ends (room for `threads` threads); ThreadSpans() gives those spans in start order.
-void TimeCopyThreads(size_t threads);
-std::vector<std::pair<double, double>> ThreadSpans();
+// From now on every read of the copy thread goes through a seam that notes when each file's copy
+// begins and ends (room for `files` files); FileCopySpans() gives those spans in copy order.
+void TimeFileCopies(size_t files);
+std::vector<std::pair<double, double>> FileCopySpans();
 
 }  // namespace bench

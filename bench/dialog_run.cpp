@@ -107,7 +107,7 @@ int RunDialogCopy(const std::string &source, const std::string &dest) {
     return 1;
   }
   RemoveTree(dest);
-  TimeCopyThreads(files.size() + 16);
+  TimeFileCopies(files.size() + 16);
   g_pingMessage = RegisterWindowMessageA("InstBenchPing");
   g_copyWaits.reserve(kMaxPosts);
 
@@ -174,8 +174,8 @@ int RunDialogCopy(const std::string &source, const std::string &dest) {
   if (getenv("INST_BENCH_TRACE") != nullptr) {
     for (const auto &wait : g_longWaits)
       std::fprintf(stderr, "long wait: posted %.4f waited %.1f ms\n", wait.first - g_copyStart, wait.second * 1000.0);
-    for (const Interval &span : ThreadSpans())
-      std::fprintf(stderr, "thread: %.4f..%.4f\n", span.first - g_copyStart, span.second - g_copyStart);
+    for (const Interval &span : FileCopySpans())
+      std::fprintf(stderr, "file copy: %.4f..%.4f\n", span.first - g_copyStart, span.second - g_copyStart);
   }
   std::vector<double> waits = g_copyWaits;
   std::sort(waits.begin(), waits.end());

@@ -74,18 +74,11 @@ def main():
                 label, fmt(median(table, set_, method, name), 1), fmt(median(table, set_, method, "seconds")),
                 fmt(ratio(table, set_, method, "copyfile", name)), fmt(ratio(table, set_, method, "cp", name))))
         idle = median(table, set_, "job", "idle_seconds")
-        out.append("copy job: %s s of %s s inside step() with no copy thread copying (%s ms per file); "
-                   "copy threads busy %s s" % (fmt(idle), fmt(median(table, set_, "job", "seconds")),
+        out.append("copy job: %s s of %s s inside step() with no file being copied (%s ms per file); "
+                   "copy thread busy %s s; CopyFileA %s ms per whole file" % (fmt(idle), fmt(median(table, set_, "job", "seconds")),
                                                fmt(median(table, set_, "job", "idle_ms_per_file")),
-                                               fmt(median(table, set_, "job", "thread_busy_seconds"))))
-        if (set_, "job", "open_ms_per_file") in table:
-            out.append("per file, ms: opening (Reader, folder, Writer) %s; thread start-up %s; wait for the "
-                       "thread's end %s; closing step (times, close, attributes) %s; CopyFileA whole file %s" % (
-                           fmt(median(table, set_, "job", "open_ms_per_file")),
-                           fmt(median(table, set_, "job", "thread_start_ms_per_file")),
-                           fmt(median(table, set_, "job", "thread_end_wait_ms_per_file")),
-                           fmt(median(table, set_, "job", "close_ms_per_file")),
-                           fmt(per_file_ms(table, set_, "copyfile"))))
+                                               fmt(median(table, set_, "job", "thread_busy_seconds")),
+                                               fmt(per_file_ms(table, set_, "copyfile"))))
         r = ratio(table, set_, "job", "copyfile", name)
         if r is not None and set_ == "large":
             goals.append(goal(r >= 0.6, "large files: copy job at least 0.6x CopyFileA (%.2fx)" % r))
@@ -103,7 +96,7 @@ def main():
             fmt(median(table, "large", "dialog", "handled_while_copying"), 0),
             fmt(median(table, "large", "dialog", "mb_per_s"), 1), fmt(ratio(table, "large", "dialog", "job", "mb_per_s"))))
         p99 = median(table, "large", "dialog", "wait_p99_ms")
-        goals.append(goal(p99 < 150, "dialog: p99 wait under 150 ms (%.1f ms)" % p99))
+        goals.append(goal(p99 < 50, "dialog: p99 wait under 50 ms (%.1f ms)" % p99))
 
     if ("startup", "startup", "load_seconds") in table:
         out.append("")
