@@ -173,6 +173,14 @@ def main():
                               "four 256 MiB files no slower than NSIS (median %s)"
                               % fmt(statistics.median(to_nsis) if to_nsis else None)))
 
+    small_before = table.get(("whole-small", "inst", "before_copy_seconds"), {})
+    large_before = table.get(("whole-large", "inst", "before_copy_seconds"), {})
+    extra = [small_before[r] - large_before[r] for r in small_before if r in large_before]
+    if extra:
+        goals.append(goal(statistics.median(extra) <= 0.3,
+                          "before the copy: 3,000 files take at most 0.3 s more than 4 files (median %+.2f s)"
+                          % statistics.median(extra)))
+
     if goals:
         out.append("")
         out.append("Goals")
