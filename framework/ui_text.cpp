@@ -26,6 +26,10 @@ std::string fromWide(UINT codePage, const std::wstring &wide) {
   WideCharToMultiByte(codePage, 0, wide.data(), size, &bytes[0], length, nullptr, nullptr);
   return bytes;
 }
+
+// Marks are only ever put where a path's code page differs from the texts'; elsewhere a text is
+// taken whole, every byte as it was.
+bool marksInUse() { return UseWideTexts() && GetACP() != kTextCodePage; }
 }  // namespace
 
 bool UseWideTexts() {
@@ -35,6 +39,7 @@ bool UseWideTexts() {
 }
 
 std::wstring WideFromText(const std::string &text) {
+  if (!marksInUse()) return toWide(kTextCodePage, text.data(), text.size());
   std::wstring wide;
   bool path = false;
   size_t begin = 0;
@@ -55,11 +60,12 @@ std::wstring WideFromPath(const std::string &path) { return toWide(CP_ACP, path.
 std::string PathFromWide(const std::wstring &wide) { return fromWide(CP_ACP, wide); }
 
 std::string PathInText(const std::string &path) {
-  if (!UseWideTexts() || GetACP() == kTextCodePage) return path;
+  if (!marksInUse()) return path;
   return kPathMark + path + kPathMark;
 }
 
 std::string TextWithoutMarks(const std::string &text) {
+  if (!marksInUse()) return text;
   std::string bytes;
   bytes.reserve(text.size());
   for (char c : text)
