@@ -17,5 +17,8 @@ class FileBase {
  protected:
   DWORD blockSize_;
   HANDLE handle_ = nullptr;  // never INVALID_HANDLE_VALUE
+  // Bytes transferred so far: where a failed block starts again. Kept here rather than asked of the
+  // system before every block, since only this object moves the file's pointer (share mode 0).
+  ULONGLONG position_ = 0;
   char path_[261];
 };

@@ -57,7 +57,7 @@ unsigned __stdcall CopyThread(void *argument) {
 
 struct CopyWorkerState {
   CopyWorkerState()
-      : workReady(CreateEventA(nullptr, FALSE, FALSE, nullptr)), fileDone(CreateEventA(nullptr, TRUE, TRUE, nullptr)) {}
+      : workReady(CreateEventA(nullptr, FALSE, FALSE, nullptr)), fileDone(CreateEventA(nullptr, FALSE, FALSE, nullptr)) {}
   virtual ~CopyWorkerState() {
     if (workReady != nullptr) CloseHandle(workReady);
     if (fileDone != nullptr) CloseHandle(fileDone);
@@ -66,7 +66,7 @@ struct CopyWorkerState {
   CopyWorkerState &operator=(const CopyWorkerState &) = delete;
 
   HANDLE workReady;  // auto-reset: a file (or the end) is waiting for the thread
-  HANDLE fileDone;   // manual-reset: the thread is between files
+  HANDLE fileDone;   // auto-reset: the thread finished a file; the wait that sees it takes it
   std::atomic<bool> quit{false};
   CopyParams params;  // written only while the thread is between files
   SharedResult result;
@@ -140,7 +140,6 @@ bool FileCopier::start(Reader *reader, Writer *writer, DWORD blockSize) {
   params.blockSize = blockSize;
   params.kbCounter = &state_->kbCounter;
   params.cancelFlag = &state_->cancel;
-  ResetEvent(state_->fileDone);
   busy_ = true;
   SetEvent(state_->workReady);
   return true;

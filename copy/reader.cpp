@@ -45,8 +45,8 @@ bool Reader::open(const std::string &path) {
   // Share mode 0: nothing else may change the file while it is copied.
   HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
+  // A file just opened is read from its beginning.
   handle_ = file;
-  SetFilePointer(handle_, 0, nullptr, FILE_BEGIN);
   return true;
 }
 
@@ -54,17 +54,17 @@ const char *Reader::getPath() const { return path_; }
 
 IoResult Reader::read(void *buffer) {
   if (handle_ == nullptr) return IoResult{COPY_READ_FAILED, 0};
-  LONG high = 0;
-  DWORD low = SetFilePointer(handle_, 0, &high, FILE_CURRENT);
   for (;;) {
     DWORD done = 0;
-    if (g_readFileRoutine.load()(handle_, buffer, blockSize_, &done, nullptr))
+    if (g_readFileRoutine.load()(handle_, buffer, blockSize_, &done, nullptr)) {
+      position_ += done;
       return IoResult{done == blockSize_ ? COPY_OK : COPY_FILE_DONE, done};
+    }
     std::string message = Quoted(kReadFailed, path_);
     if (ShowPrompt(nullptr, message.c_str(), kReadCaption, MB_RETRYCANCEL | MB_ICONERROR) != IDRETRY)
       return IoResult{COPY_READ_FAILED, 0};
     // Back to the start of the failed block: a partial read must not skip data.
-    LONG restoreHigh = high;
-    SetFilePointer(handle_, static_cast<LONG>(low), &restoreHigh, FILE_BEGIN);
+    LONG high = static_cast<LONG>(position_ >> 32);
+    SetFilePointer(handle_, static_cast<LONG>(position_ & 0xFFFFFFFFu), &high, FILE_BEGIN);
   }
 }

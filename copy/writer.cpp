@@ -56,25 +56,26 @@ Writer::Writer(std::string path, DWORD blockSize) : FileBase(path.c_str(), block
     replaced_ = false;
     return;
   }
+  // A file just made is written from its beginning.
   handle_ = file;
-  SetFilePointer(handle_, 0, nullptr, FILE_BEGIN);
 }
 
 const char *Writer::getPath() const { return path_; }
 
 IoResult Writer::write(const void *buffer, DWORD count) {
   if (handle_ == nullptr) return IoResult{COPY_WRITE_FAILED, 0};
-  LONG high = 0;
-  DWORD low = SetFilePointer(handle_, 0, &high, FILE_CURRENT);
   for (;;) {
     DWORD done = 0;
     // A write that stopped short (a full disk can do that) is a failure too: the file would lack data.
-    if (WriteFile(handle_, buffer, count, &done, nullptr) && done == count) return IoResult{COPY_OK, 0};
+    if (WriteFile(handle_, buffer, count, &done, nullptr) && done == count) {
+      position_ += done;
+      return IoResult{COPY_OK, 0};
+    }
     std::string message = Quoted(kWriteFailed, path_);
     if (ShowPrompt(nullptr, message.c_str(), kWriteCaption, MB_RETRYCANCEL | MB_ICONERROR) != IDRETRY)
       return IoResult{COPY_WRITE_FAILED, 0};
     // Back to the start of the failed block: what a failed write left is written over.
-    LONG restoreHigh = high;
-    SetFilePointer(handle_, static_cast<LONG>(low), &restoreHigh, FILE_BEGIN);
+    LONG high = static_cast<LONG>(position_ >> 32);
+    SetFilePointer(handle_, static_cast<LONG>(position_ & 0xFFFFFFFFu), &high, FILE_BEGIN);
   }
 }
