@@ -59,7 +59,14 @@ void CInstDlg::OnBrowse() {
   static const char kTitle[] = "インストール先のフォルダ、またはドライブを選んでください";
   char folder[MAX_PATH] = {};
   LPITEMIDLIST chosen = nullptr;
-  if (UseWideTexts()) {
+  // Looked up, not imported: a shell of the 95 family may not have it, and it is only used where it works.
+  using BrowseW = LPITEMIDLIST(WINAPI *)(LPBROWSEINFOW);
+  HMODULE shell = GetModuleHandleA("shell32.dll");
+  const BrowseW browseW = UseWideTexts() && shell != nullptr
+                              ? reinterpret_cast<BrowseW>(reinterpret_cast<void (*)()>(
+                                    GetProcAddress(shell, "SHBrowseForFolderW")))
+                              : nullptr;
+  if (browseW != nullptr) {
     // The title in Japanese on every system; the chosen path is still read in the system's code page.
     const std::wstring title = WideFromText(kTitle);
     wchar_t name[MAX_PATH] = {};
@@ -68,7 +75,7 @@ void CInstDlg::OnBrowse() {
     browse.pszDisplayName = name;
     browse.lpszTitle = title.c_str();
     browse.ulFlags = BIF_RETURNONLYFSDIRS;
-    chosen = SHBrowseForFolderW(&browse);
+    chosen = browseW(&browse);
   } else {
     BROWSEINFOA browse = {};
     browse.hwndOwner = hwnd();

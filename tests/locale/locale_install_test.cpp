@@ -255,6 +255,51 @@ TEST_F(LocaleInstall, CopyMessagesReadJapanese) {
   EXPECT_EQ(fixture::RegisteredFolder(kVender, kApp), "");
 }
 
+// Whether a child window of window shows text.
+bool ShowsText(HWND window, const std::wstring &text) {
+  struct Search {
+    std::wstring text;
+    bool found;
+  } search{text, false};
+  EnumChildWindows(
+      window,
+      [](HWND child, LPARAM param) -> BOOL {
+        Search &s = *reinterpret_cast<Search *>(param);
+        if (driver::WindowTextW(child) == s.text) s.found = true;
+        return !s.found;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// The folder chooser's title and the cancel question.
+TEST_F(LocaleInstall, FolderChooserAndCancelQuestionReadJapanese) {
+  CInstDlg dialog;
+  INT_PTR result = fixture::RunInstaller(dialog, {"-", "D:\\"}, [&] {
+    HWND d = driver::WaitForDialogW(kCaption);
+    if (d == nullptr) return;
+    driver::PostClick(d, IDC_BROWSE);
+    // The chooser is the other dialog of this process; its caption is the system's own.
+    HWND chooser = nullptr;
+    EXPECT_TRUE(driver::WaitUntil([&] {
+      chooser = nullptr;
+      for (HWND w = FindWindowExW(nullptr, nullptr, L"#32770", nullptr); w != nullptr;
+           w = FindWindowExW(nullptr, w, L"#32770", nullptr)) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(w, &process);
+        if (w != d && process == GetCurrentProcessId() && IsWindowVisible(w)) chooser = w;
+      }
+      return chooser != nullptr && ShowsText(chooser, L"インストール先のフォルダ、またはドライブを選んでください");
+    }));
+    if (chooser != nullptr) PostMessageW(chooser, WM_COMMAND, IDCANCEL, 0);
+    driver::WaitForClose(chooser);
+    EXPECT_EQ(driver::ItemTextW(d, IDC_INSTDIR), SystemReading(instDir_));  // cancelled: unchanged
+    driver::PostClick(d, IDC_INST_CANCEL);
+    Answer(L"確認", L"インストールを中止します。よろしいですか？", IDYES);
+  });
+  EXPECT_EQ(result, IDCANCEL);
+}
+
 // The start-up's questions and errors, answered No or OK: the dialog ends without installing.
 TEST_F(LocaleInstall, StartUpMessagesReadJapanese) {
   struct Case {
