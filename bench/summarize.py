@@ -138,11 +138,13 @@ def main():
                 fmt(median(table, "large", method, "peak_pagefile_mb"), 1)))
         out.append("peak working set, copy job / CopyFileA: %s" % fmt(ratio(table, "large", "job", "copyfile", "peak_ws_mb")))
 
-    for set_, label, files in (("whole-small", "3,000 files of 1-64 KiB", 3000), ("whole-large", "four 256 MiB files", 4)):
+    for number, set_, label, files in ((6, "whole-small", "3,000 files of 1-64 KiB", 3000),
+                                       (7, "whole-large", "four 256 MiB files", 4)):
         if (set_, "inst", "seconds") not in table:
             continue
         out.append("")
-        out.append("6. Whole installation, %s: start to completion, medians of %s interleaved rounds" % (label, runs))
+        out.append("%d. Whole installation, %s: start to completion, medians of %s interleaved rounds"
+                   % (number, label, runs))
         out.append("| installer | whole run s | before the copy s | copy s | per file ms | inst.exe / this, by round |")
         out.append("|---|---|---|---|---|---|")
         for method, name in (("inst", "inst.exe through its dialog"), ("nsis", "NSIS, CopyFiles, /S"),
