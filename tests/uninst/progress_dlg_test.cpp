@@ -31,11 +31,13 @@ TEST(ProgressWindow, ShowsTheWorkAndOwnsTheQuestionAndTheClosingMessage) {
   CUninstDlg dialog(work, remover, plan.appNameW);
 
   HWND window = nullptr;
-  std::string itemAtQuestion;
+  std::string caption, itemAtQuestion;
   int barAtQuestion = -1, barAtEnd = -1, barEnd = -1;
   Responder user;
   user.expect("ファイルを削除できません。", IDRETRY, [&](const Prompt &p) {
     window = dialog.hwnd();
+    // Read here, while the window is certainly up: the whole removal may take less than a poll of the driver.
+    caption = driver::WindowText(window);
     EXPECT_EQ(p.owner, window);
     itemAtQuestion = driver::ItemText(window, IDC_UNINST_ITEM);
     barAtQuestion = static_cast<int>(SendDlgItemMessageA(window, IDC_UNINST_PROGRESS, PBM_GETPOS, 0, 0));
@@ -48,11 +50,7 @@ TEST(ProgressWindow, ShowsTheWorkAndOwnsTheQuestionAndTheClosingMessage) {
     barAtEnd = static_cast<int>(SendDlgItemMessageA(dialog.hwnd(), IDC_UNINST_PROGRESS, PBM_GETPOS, 0, 0));
     barEnd = static_cast<int>(SendDlgItemMessageA(dialog.hwnd(), IDC_UNINST_PROGRESS, PBM_GETRANGE, FALSE, 0));
   });
-  std::string caption;
-  const INT_PTR result = driver::RunModal([&] { return dialog.DoModal(); }, [&] {
-    HWND shown = driver::WaitForDialog("表示テスト のアンインストール");
-    caption = driver::WindowText(shown);
-  });
+  const INT_PTR result = driver::RunModal([&] { return dialog.DoModal(); }, [] {});
   user.verifyAllAnswered();
   EXPECT_EQ(result, IDOK);
   EXPECT_EQ(caption, "表示テスト のアンインストール");
