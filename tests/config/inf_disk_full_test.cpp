@@ -10,38 +10,10 @@
 #include "gtest/gtest.h"
 #include "tests/config/inf_test_util.h"
 #include "tests/config/temp_folder.h"
+#include "tests/support/full_drive.h"
 
 namespace {
-const char kFiller[] = "T:\\filler";
 const char kPath[] = "T:\\uninst.inf";
-
-ULONGLONG FreeBytesOnT() {
-  ULARGE_INTEGER freeBytes;
-  if (!GetDiskFreeSpaceExA("T:\\", nullptr, nullptr, &freeBytes)) return ~0ull;
-  return freeBytes.QuadPart;
-}
-
-// Fills T: up, then gives back exactly leaveFree bytes (a multiple of the page size).
-void FillLeaving(ULONGLONG leaveFree) {
-  HANDLE filler = CreateFileA(kFiller, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  ASSERT_NE(filler, INVALID_HANDLE_VALUE);
-  std::vector<char> chunk(65536, 'f');
-  for (DWORD size : {65536u, 4096u}) {
-    DWORD written = 0;
-    while (WriteFile(filler, chunk.data(), size, &written, nullptr) && written == size) {
-    }
-  }
-  LARGE_INTEGER end;
-  ASSERT_TRUE(GetFileSizeEx(filler, &end));
-  ASSERT_EQ(FreeBytesOnT(), 0u) << "T: is full";
-  if (leaveFree > 0) {
-    end.QuadPart -= static_cast<LONGLONG>(leaveFree);
-    ASSERT_TRUE(SetFilePointerEx(filler, end, nullptr, FILE_BEGIN));
-    ASSERT_TRUE(SetEndOfFile(filler));
-  }
-  CloseHandle(filler);
-  ASSERT_EQ(FreeBytesOnT(), leaveFree);
-}
 
 // A save that the device cannot hold reports false and leaves the object open; once there is room, the
 // same object saves the whole file.
@@ -58,7 +30,7 @@ TEST(InfDiskFull, SaveThatDoesNotFitReportsFalse) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     DeleteFileA(kPath);
-    DeleteFileA(kFiller);
+    DeleteFileA(kDriveFiller);
     FillLeaving(c.leaveFree);
 
     InfCtrl inf;
@@ -72,7 +44,7 @@ TEST(InfDiskFull, SaveThatDoesNotFitReportsFalse) {
     }
     EXPECT_FALSE(inf.close(true));
 
-    ASSERT_TRUE(DeleteFileA(kFiller));
+    ASSERT_TRUE(DeleteFileA(kDriveFiller));
     EXPECT_TRUE(inf.close(true)) << "still open after the failure";
     EXPECT_EQ(readBytes(kPath), writerForm(expected, inf.comment));
     EXPECT_FALSE(inf.close(true));  // closed now
@@ -84,7 +56,7 @@ TEST(InfDiskFull, SaveThatDoesNotFitReportsFalse) {
 // save reports false and the file keeps what it held, byte for byte; nothing else is left beside it.
 TEST(InfDiskFull, FailedSaveLeavesTheEarlierFileAsItWas) {
   DeleteFileA(kPath);
-  DeleteFileA(kFiller);
+  DeleteFileA(kDriveFiller);
   Entries earlier{{"DelFile", {}}};
   {
     InfCtrl first;
@@ -118,7 +90,7 @@ TEST(InfDiskFull, FailedSaveLeavesTheEarlierFileAsItWas) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"filler", "uninst.inf"}));
 
-  ASSERT_TRUE(DeleteFileA(kFiller));
+  ASSERT_TRUE(DeleteFileA(kDriveFiller));
   EXPECT_TRUE(update.close(true));
   EXPECT_EQ(update.count("DelFile"), 640);
   InfCtrl back;

@@ -8,42 +8,13 @@
 #include "copy/copy_job.h"
 #include "gtest/gtest.h"
 #include "tests/copy/copy_test_util.h"
+#include "tests/support/full_drive.h"
 #include "tests/support/responder.h"
 
 namespace {
 const DWORD kBlock = CopyJob::kBlockSize;
-const char kFiller[] = "T:\\filler";
 const char kWriteFailed[] =
     "ファイルの書き込みに失敗しました。キャンセルボタンでインストールを中断します\n\n　ファイル名：";
-
-ULONGLONG FreeBytesOnT() {
-  ULARGE_INTEGER freeBytes;
-  if (!GetDiskFreeSpaceExA("T:\\", nullptr, nullptr, &freeBytes)) return ~0ull;
-  return freeBytes.QuadPart;
-}
-
-// Fills T: up, then gives back exactly `leaveFree` bytes (a multiple of the page size).
-void FillLeaving(ULONGLONG leaveFree) {
-  HANDLE filler = CreateFileA(kFiller, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  ASSERT_NE(filler, INVALID_HANDLE_VALUE);
-  std::vector<char> chunk(65536, 'f');
-  for (DWORD size : {65536u, 4096u}) {
-    DWORD written = 0;
-    while (WriteFile(filler, chunk.data(), size, &written, nullptr) && written == size) {
-    }
-  }
-  LARGE_INTEGER end;
-  ASSERT_TRUE(GetFileSizeEx(filler, &end));
-  ASSERT_EQ(FreeBytesOnT(), 0u) << "T: is full";
-  ASSERT_EQ(end.QuadPart % 4096, 0);
-  if (leaveFree > 0) {
-    end.QuadPart -= static_cast<LONGLONG>(leaveFree);
-    ASSERT_TRUE(SetFilePointerEx(filler, end, nullptr, FILE_BEGIN));
-    ASSERT_TRUE(SetEndOfFile(filler));
-  }
-  CloseHandle(filler);
-  ASSERT_EQ(FreeBytesOnT(), leaveFree);
-}
 
 struct DiskFullRow {
   const char *name;
@@ -71,7 +42,7 @@ TEST(DiskFull, TheWritePromptOnTheCopyThreadDecidesHowTheFileEnds) {
     ++n;
     WriteBytes(source + "big.bin", Pattern(row.sourceSize, n));
     RemoveTree("T:\\inst");
-    DeleteFileA(kFiller);
+    DeleteFileA(kDriveFiller);
     FillLeaving(row.leaveFree);
     const std::string target = "T:\\inst\\big.bin";
 
@@ -81,7 +52,7 @@ TEST(DiskFull, TheWritePromptOnTheCopyThreadDecidesHowTheFileEnds) {
     if (row.retriesWhileFull > 0) user.expect("書き込みに失敗", IDRETRY, record, row.retriesWhileFull);
     user.expect("書き込みに失敗", row.lastAnswer, [&](const Prompt &prompt) {
       record(prompt);
-      if (row.lastAnswer == IDRETRY) DeleteFileA(kFiller);
+      if (row.lastAnswer == IDRETRY) DeleteFileA(kDriveFiller);
     });
     CopyJob job;
     ASSERT_TRUE(job.prepare(TypeOf({"big.bin"}), source.c_str(), "T:\\inst\\"));
@@ -105,13 +76,13 @@ TEST(DiskFull, TheWritePromptOnTheCopyThreadDecidesHowTheFileEnds) {
     }
     user.verifyAllAnswered();
   }
-  DeleteFileA(kFiller);
+  DeleteFileA(kDriveFiller);
 }
 
 TEST(DiskFull, AFullDiskRefusesAWholeBlockWithDiskFull) {
   // What the rows above rely on: the file system, not a seam, refuses the write.
   RemoveTree("T:\\inst");
-  DeleteFileA(kFiller);
+  DeleteFileA(kDriveFiller);
   FillLeaving(0);
   HANDLE file = CreateFileA("T:\\probe", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
@@ -121,6 +92,6 @@ TEST(DiskFull, AFullDiskRefusesAWholeBlockWithDiskFull) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DISK_FULL));
   CloseHandle(file);
   DeleteFileA("T:\\probe");
-  DeleteFileA(kFiller);
+  DeleteFileA(kDriveFiller);
 }
 }  // namespace
