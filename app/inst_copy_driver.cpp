@@ -54,14 +54,26 @@ void CInstDlg::runFileCopy() {
   // The job's pause ends as soon as input for this thread arrives, so every waiting message gets its pass.
   settings.copyJob.setWakeOnInput(true);
 
+  std::string shownText;
+  bool textShown = false;
+  int shownBar = 0;
   for (;;) {
     PumpOneMessage(hwnd());
     IoResult result = settings.poll();
     DWORD elapsed = GetTickCount() - startTick;
     int bar = -1;
     std::string text = copyStatusText(settings.getProgress(), elapsed, static_cast<int>(result.count), &bar);
-    if (bar >= 0) progressBar.SetPos(bar);
-    progressText.SetWindowText(text.c_str());
+    if (bar >= 0 && bar != shownBar) {
+      progressBar.SetPos(bar);
+      shownBar = bar;
+    }
+    // Set only when it changes: the same text again would cost a repaint per pass, and with many
+    // small files there are several passes per file.
+    if (!textShown || text != shownText) {
+      progressText.SetWindowText(text.c_str());
+      shownText = text;
+      textShown = true;
+    }
 
     if (result.status == COPY_ALL_DONE) {
       setupLog.print("ファイルコピー完了\n");

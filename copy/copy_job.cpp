@@ -134,17 +134,21 @@ IoResult CopyJob::step() {
     case COPY_FILE_DONE:
     case COPY_READ_FAILED:
     case COPY_WRITE_FAILED:
-      if (seen.status == COPY_FILE_DONE) {
-        copyFileTimes(reader_->getHandle(), writer_->getHandle());
-        trace.print("コピー完了：%d[sec]", static_cast<int>((GetTickCount() - fileStartTick_) / 1000));
-      }
-      releaseFiles();
-      if (seen.status == COPY_FILE_DONE) copyAttributes(sourcePath_.c_str(), destPath_.c_str());
+      closeFile(seen.status == COPY_FILE_DONE);
       ++current_;
       return seen;
     default:
       return seen;
   }
+}
+
+void CopyJob::closeFile(bool complete) {
+  if (complete) {
+    copyFileTimes(reader_->getHandle(), writer_->getHandle());
+    trace.print("コピー完了：%d[sec]", static_cast<int>((GetTickCount() - fileStartTick_) / 1000));
+  }
+  releaseFiles();
+  if (complete) copyAttributes(sourcePath_.c_str(), destPath_.c_str());
 }
 
 void CopyJob::pauseAfterLook(CopyStatus seen) {

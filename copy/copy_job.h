@@ -74,6 +74,9 @@ class CopyJob {
  private:
   void pauseAfterLook(CopyStatus seen);
   void releaseFiles();
+  // Closes both files of the entry; a complete one gets the source's times (while both are open) and
+  // attributes (without the read-only bit).
+  void closeFile(bool complete);
   // Makes the folder of a destination path, recording every folder made for the rollback.
   void makeFolderOf(const std::string &path);
 

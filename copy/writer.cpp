@@ -23,6 +23,12 @@ std::string Quoted(const char *text, const std::string &path) { return text + ("
 }  // namespace
 
 Writer::Writer(std::string path, DWORD blockSize) : FileBase(path.c_str(), blockSize) {
+  // Most destinations are new: one call makes them, and only a refusal looks at what is in the way.
+  HANDLE made = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (made != INVALID_HANDLE_VALUE) {
+    handle_ = made;
+    return;
+  }
   // One look at what is in the way; the checks below all use it.
   DWORD attributes = GetFileAttributesA(path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) {
