@@ -28,6 +28,12 @@ WINE_OWN = [
     # the display adapters' device class: the driver's date is written anew when a desktop starts
     'hkey_local_machine\\system\\currentcontrolset\\control\\class\\{4d36e968-e325-11ce-bfc1-08002be10318}',
     'hkey_local_machine\\system\\currentcontrolset\\control\\video',
+    # the display adapter and monitor as the desktop enumerates them: a desktop started under load may
+    # number them anew
+    'hkey_local_machine\\system\\currentcontrolset\\enum\\display',
+    'hkey_local_machine\\system\\currentcontrolset\\enum\\pci',
+    'hkey_local_machine\\system\\currentcontrolset\\hardware profiles\\current\\system\\currentcontrolset'
+    '\\control\\video',
     'hkey_local_machine\\system\\currentcontrolset\\control\\servicecurrent',
     'hkey_current_user\\software\\wine\\temporary system parameters',
 ]
