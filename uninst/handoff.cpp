@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "framework/message_pump.h"
+#include "framework/owned_handle.h"
 
 namespace {
 
@@ -12,23 +13,6 @@ namespace {
 // at once, so this only bounds a hung original (its file is then left, with a question).
 const DWORD kOriginalEndMs = 30000;
 
-// An owned kernel handle.
-class Handle {
- public:
-  Handle() = default;
-  virtual ~Handle() { reset(); }
-  Handle(const Handle &) = delete;
-  Handle &operator=(const Handle &) = delete;
-  HANDLE *out() { return &handle_; }
-  HANDLE get() const { return handle_; }
-  void reset() {
-    if (handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-    handle_ = nullptr;
-  }
-
- private:
-  HANDLE handle_ = nullptr;
-};
 
 const char *skipBlanks(const char *p) {
   while (*p == ' ' || *p == '\t') ++p;
@@ -105,7 +89,7 @@ int HandOff(const std::string &selfPath, const std::string &installFolder, bool 
   inherit.bInheritHandle = TRUE;
   // Held by the copy until it ends; its file goes with the last handle. Sharing for reading is all the
   // loader needs (it shares deletion itself), and FILE_SHARE_DELETE is unknown to the 95 family.
-  Handle deleteOnClose;
+  OwnedHandle deleteOnClose;
   *deleteOnClose.out() =
       CreateFileA(copyPath, GENERIC_READ, FILE_SHARE_READ, &inherit, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (deleteOnClose.get() == INVALID_HANDLE_VALUE) {
@@ -113,7 +97,7 @@ int HandOff(const std::string &selfPath, const std::string &installFolder, bool 
     DeleteFileA(copyPath);
     return 0;
   }
-  Handle readEnd, writeEnd, self;
+  OwnedHandle readEnd, writeEnd, self;
   if (!CreatePipe(readEnd.out(), writeEnd.out(), &inherit, 0)) return 0;
   SetHandleInformation(readEnd.get(), HANDLE_FLAG_INHERIT, 0);
   if (!DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(), GetCurrentProcess(), self.out(), SYNCHRONIZE, TRUE,
@@ -135,7 +119,7 @@ int HandOff(const std::string &selfPath, const std::string &installFolder, bool 
   if (!CreateProcessA(copyPath, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, tempFolder, &startup, &process))
     return 0;
   started = true;
-  Handle copyProcess, copyThread;
+  OwnedHandle copyProcess, copyThread;
   *copyProcess.out() = process.hProcess;
   *copyThread.out() = process.hThread;
   // Only the copy holds these now: the pipe ends when the copy reports or ends.

@@ -4,20 +4,9 @@
 
 #include <thread>
 
+#include "framework/owned_handle.h"
+
 namespace {
-// One end of a pipe, closed with this object.
-class Handle {
- public:
-  Handle() = default;
-  virtual ~Handle() { reset(); }
-  Handle(const Handle &) = delete;
-  Handle &operator=(const Handle &) = delete;
-  void reset() {
-    if (value != nullptr && value != INVALID_HANDLE_VALUE) CloseHandle(value);
-    value = nullptr;
-  }
-  HANDLE value = nullptr;
-};
 
 std::string ReadAll(HANDLE pipe) {
   std::string text;
@@ -55,11 +44,11 @@ CheckerRun RunChecker(const std::vector<std::string> &args) {
   SECURITY_ATTRIBUTES inherit = {};
   inherit.nLength = sizeof inherit;
   inherit.bInheritHandle = TRUE;
-  Handle outRead, outWrite, errRead, errWrite;
-  if (!CreatePipe(&outRead.value, &outWrite.value, &inherit, 0)) return run;
-  if (!CreatePipe(&errRead.value, &errWrite.value, &inherit, 0)) return run;
-  SetHandleInformation(outRead.value, HANDLE_FLAG_INHERIT, 0);
-  SetHandleInformation(errRead.value, HANDLE_FLAG_INHERIT, 0);
+  OwnedHandle outRead, outWrite, errRead, errWrite;
+  if (!CreatePipe(outRead.out(), outWrite.out(), &inherit, 0)) return run;
+  if (!CreatePipe(errRead.out(), errWrite.out(), &inherit, 0)) return run;
+  SetHandleInformation(outRead.get(), HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(errRead.get(), HANDLE_FLAG_INHERIT, 0);
 
   const std::string program = HostPath(INSTCHECK_EXE);
   std::string command = "\"" + program + "\"";
@@ -68,8 +57,8 @@ CheckerRun RunChecker(const std::vector<std::string> &args) {
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  startup.hStdOutput = outWrite.value;
-  startup.hStdError = errWrite.value;
+  startup.hStdOutput = outWrite.get();
+  startup.hStdError = errWrite.get();
   PROCESS_INFORMATION process = {};
   std::vector<char> line(command.begin(), command.end());
   line.push_back('\0');
@@ -81,8 +70,8 @@ CheckerRun RunChecker(const std::vector<std::string> &args) {
   outWrite.reset();
   errWrite.reset();
   std::string errorText;
-  std::thread errors([&] { errorText = ReadAll(errRead.value); });
-  const std::string output = ReadAll(outRead.value);
+  std::thread errors([&] { errorText = ReadAll(errRead.get()); });
+  const std::string output = ReadAll(outRead.get());
   errors.join();
   WaitForSingleObject(process.hProcess, INFINITE);
   DWORD code = 0;
