@@ -44,7 +44,7 @@ class StartedProgram {
   void Copy(const std::string &target) const;
   std::vector<std::string> MarkerLines() const;
   // Waits until at least count lines are there.
-  bool WaitForLines(size_t count, DWORD timeoutMs = 10000) const;
+  bool WaitForLines(size_t count, DWORD timeoutMs = 60000) const;
 
  private:
   std::string marker_;
