@@ -143,12 +143,14 @@ IoResult CopyJob::step() {
 }
 
 void CopyJob::closeFile(bool complete) {
+  bool attributesCopied = false;
   if (complete) {
-    copyFileTimes(reader_->getHandle(), writer_->getHandle());
+    attributesCopied = copyTimesAndAttributes(reader_->getHandle(), writer_->getHandle());
+    if (!attributesCopied) copyFileTimes(reader_->getHandle(), writer_->getHandle());
     trace.print("コピー完了：%d[sec]", static_cast<int>((GetTickCount() - fileStartTick_) / 1000));
   }
   releaseFiles();
-  if (complete) copyAttributes(sourcePath_.c_str(), destPath_.c_str());
+  if (complete && !attributesCopied) copyAttributes(sourcePath_.c_str(), destPath_.c_str());
 }
 
 void CopyJob::pauseAfterLook(CopyStatus seen) {

@@ -51,6 +51,9 @@ class CopyJob {
   bool copyFileTimes(HANDLE source, HANDLE dest);
   // Gives dest the attributes of source without the read-only bit.
   bool copyAttributes(const char *source, const char *dest);
+  // Both of the above through the two open files, where the system offers it; false when it does not
+  // (or fails), and then nothing need have changed.
+  bool copyTimesAndAttributes(HANDLE source, HANDLE dest);
   // Sum of the entries' sizes in KB (each rounded down) joined to sourceFolder, read from the folders'
   // listings; an entry that is not there counts 0 (wraps modulo 2^32).
   DWORD sumEntrySizesKB(const char *sourceFolder, const InstTypeInfo &type);

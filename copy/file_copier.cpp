@@ -66,7 +66,8 @@ struct CopyWorkerState {
   CopyWorkerState &operator=(const CopyWorkerState &) = delete;
 
   HANDLE workReady;  // auto-reset: a file (or the end) is waiting for the thread
-  HANDLE fileDone;   // auto-reset: the thread finished a file; the wait that sees it takes it
+  HANDLE fileDone;   // auto-reset: wakes a wait for the end of a file; filesDone tells whether it ended
+  std::atomic<unsigned> filesDone{0};  // files the thread has finished, counted after it let go of them
   std::atomic<bool> quit{false};
   CopyParams params;  // written only while the thread is between files
   SharedResult result;
@@ -85,6 +86,7 @@ unsigned __stdcall CopyWorker(void *argument) {
     WaitForSingleObject(state->workReady, INFINITE);
     if (state->quit.load()) break;
     CopyThread(&state->params);
+    state->filesDone.fetch_add(1);
     SetEvent(state->fileDone);
   }
   return 0;
@@ -132,7 +134,7 @@ bool FileCopier::start(Reader *reader, Writer *writer, DWORD blockSize) {
   state_->result.status.store(COPY_WAITING);
   if (!startThread()) return false;
   // The last file's end may be published a moment before the thread is between files.
-  if (busy_) WaitForSingleObject(state_->fileDone, INFINITE);
+  while (busy_ && !fileFinished()) WaitForSingleObject(state_->fileDone, INFINITE);
   CopyParams &params = state_->params;
   params.result = &state_->result;
   params.reader = reader;
@@ -141,6 +143,7 @@ bool FileCopier::start(Reader *reader, Writer *writer, DWORD blockSize) {
   params.kbCounter = &state_->kbCounter;
   params.cancelFlag = &state_->cancel;
   busy_ = true;
+  ++filesStarted_;
   SetEvent(state_->workReady);
   return true;
 }
@@ -155,21 +158,37 @@ IoResult FileCopier::getResult() {
   if (state_ == nullptr) return seen;
   seen.status = state_->result.status.load();
   seen.count = state_->result.count.load();
-  if (busy_ && WaitForSingleObject(state_->fileDone, 0) == WAIT_OBJECT_0) busy_ = false;
+  if (busy_ && fileFinished()) busy_ = false;
   return seen;
 }
+
+bool FileCopier::fileFinished() const { return state_->filesDone.load() == filesStarted_; }
 
 bool FileCopier::isRunning() const { return busy_; }
 
 void FileCopier::waitForEnd(DWORD timeoutMs, DWORD wakeMask) {
   if (!busy_) return;
-  DWORD outcome;
-  if (wakeMask == 0) {
-    outcome = WaitForSingleObject(state_->fileDone, timeoutMs);
-  } else {
-    // Input already in the queue ends the pause at once; new input ends it when it arrives.
-    if (HIWORD(GetQueueStatus(wakeMask)) != 0) return;
-    outcome = MsgWaitForMultipleObjects(1, &state_->fileDone, FALSE, timeoutMs, wakeMask);
+  // The counter, not the event, says whether the file is finished: a file seen finished by the counter
+  // leaves its event set, and the next wait may wake for it once more.
+  const DWORD startTick = GetTickCount();
+  for (;;) {
+    if (fileFinished()) {
+      busy_ = false;
+      return;
+    }
+    DWORD waited = GetTickCount() - startTick;
+    if (waited >= timeoutMs) return;
+    DWORD outcome;
+    if (wakeMask == 0) {
+      outcome = WaitForSingleObject(state_->fileDone, timeoutMs - waited);
+    } else {
+      // Input already in the queue ends the pause at once; new input ends it when it arrives.
+      if (HIWORD(GetQueueStatus(wakeMask)) != 0) return;
+      outcome = MsgWaitForMultipleObjects(1, &state_->fileDone, FALSE, timeoutMs - waited, wakeMask);
+    }
+    if (outcome != WAIT_OBJECT_0) {
+      if (fileFinished()) busy_ = false;
+      return;
+    }
   }
-  if (outcome == WAIT_OBJECT_0) busy_ = false;
 }

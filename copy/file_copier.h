@@ -67,9 +67,12 @@ class FileCopier {
 
  private:
   bool startThread();
+  // True once the thread has finished the last file handed to it.
+  bool fileFinished() const;
   std::shared_ptr<CopyWorkerState> state_;
   HANDLE thread_ = nullptr;
   bool busy_ = false;
+  unsigned filesStarted_ = 0;  // files handed to the thread, against its count of files finished
   Reader *reader_ = nullptr;
   Writer *writer_ = nullptr;
   DWORD blockSize_ = 0;

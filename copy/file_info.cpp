@@ -76,6 +76,47 @@ bool CopyJob::copyFileTimes(HANDLE source, HANDLE dest) {
   return SetFileTime(dest, &created, &accessed, &written) != FALSE;
 }
 
+namespace {
+// The system's basic file information (class 0 of the by-handle calls); the headers declare it only
+// for newer targets than this image's.
+struct BasicFileInfo {
+  LARGE_INTEGER creationTime;
+  LARGE_INTEGER lastAccessTime;
+  LARGE_INTEGER lastWriteTime;
+  LARGE_INTEGER changeTime;
+  DWORD attributes;
+};
+const int kBasicInfoClass = 0;
+using ByHandleInfoCall = BOOL(WINAPI *)(HANDLE, int, void *, DWORD);
+
+// Newer systems only: looked up once, so that the image still loads where they are missing.
+struct BasicInfoCalls {
+  BasicInfoCalls() {
+    HMODULE kernel = GetModuleHandleA("kernel32.dll");
+    if (kernel == nullptr) return;
+    get = reinterpret_cast<ByHandleInfoCall>(
+        reinterpret_cast<void (*)()>(GetProcAddress(kernel, "GetFileInformationByHandleEx")));
+    set = reinterpret_cast<ByHandleInfoCall>(
+        reinterpret_cast<void (*)()>(GetProcAddress(kernel, "SetFileInformationByHandle")));
+  }
+  ByHandleInfoCall get = nullptr;
+  ByHandleInfoCall set = nullptr;
+};
+}  // namespace
+
+bool CopyJob::copyTimesAndAttributes(HANDLE source, HANDLE dest) {
+  static const BasicInfoCalls calls;
+  if (calls.get == nullptr || calls.set == nullptr) return false;
+  BasicFileInfo info;
+  if (!calls.get(source, kBasicInfoClass, &info, sizeof(info))) return false;
+  // The same outcome as copyFileTimes and copyAttributes, in one call on the open file instead of
+  // four, two of them by name: with thousands of small files that is most of the time between files.
+  info.changeTime.QuadPart = 0;  // 0: left as the file system keeps it
+  info.attributes &= ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
+  if (info.attributes == 0) info.attributes = FILE_ATTRIBUTE_NORMAL;  // 0 would leave them as they are
+  return calls.set(dest, kBasicInfoClass, &info, sizeof(info)) != FALSE;
+}
+
 bool CopyJob::copyAttributes(const char *source, const char *dest) {
   DWORD attributes = GetFileAttributesA(source);
   if (attributes == INVALID_FILE_ATTRIBUTES) return false;
