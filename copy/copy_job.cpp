@@ -2,6 +2,7 @@
 
 #include <shlwapi.h>
 
+#include <iterator>
 #include <vector>
 
 #include "config/setup_log.h"
@@ -23,7 +24,10 @@ std::string FolderOf(const std::string &path) {
 }
 }  // namespace
 
-CopyJob::CopyJob() : current_(type_.entries.end()) { copier_.clear(); }
+CopyJob::CopyJob() : current_(type_.entries.end()) {
+  copier_.clear();
+  copier_.setFileFinisher(&CopyJob::finishCopiedFile);
+}
 
 CopyJob::~CopyJob() {
   copier_.getResult();
@@ -37,10 +41,30 @@ CopyJob::~CopyJob() {
 }
 
 void CopyJob::releaseFiles() {
+  releaseCurrent();
+  releaseAhead();
+}
+
+void CopyJob::releaseCurrent() {
   delete reader_;
   delete writer_;
   reader_ = nullptr;
   writer_ = nullptr;
+}
+
+void CopyJob::releaseAhead() {
+  delete aheadReader_;
+  delete aheadWriter_;
+  aheadReader_ = nullptr;
+  aheadWriter_ = nullptr;
+}
+
+void CopyJob::dropAhead() {
+  if (aheadWriter_ == nullptr) return;
+  std::string made = aheadWriter_->getPath();
+  releaseAhead();
+  // Made new by this run a moment ago and never written to: nothing of the user's is in it.
+  if (DeleteFileA(made.c_str())) journal_.forgetLastFile(made);
 }
 
 void CopyJob::setDiscIDs(const std::string &gameDiscID, const std::string &dataDiscID) {
@@ -50,6 +74,7 @@ void CopyJob::setDiscIDs(const std::string &gameDiscID, const std::string &dataD
 
 bool CopyJob::prepare(const InstTypeInfo &type, const char *sourceFolder, const char *destFolder) {
   if (running_) return false;
+  releaseAhead();
   type_ = type;
   current_ = type_.entries.begin();
   if (sourceFolder != nullptr) lstrcpynA(sourceFolder_, sourceFolder, 260);
@@ -68,49 +93,42 @@ bool CopyJob::requestCancel() {
   return true;
 }
 
-void CopyJob::deactivate() { running_ = false; }
+void CopyJob::deactivate() {
+  running_ = false;
+  releaseAhead();
+}
 
 IoResult CopyJob::step() {
   if (!running_) return IoResult{COPY_NOT_PREPARED, 0};
-  if (cancelRequest_) copier_.cancel();
+  if (cancelRequest_) {
+    copier_.cancel();
+    dropAhead();
+  }
   // Without both IDs no disc swap is possible, so a missing file is put to the user at once.
   bool reportMissing = gameDiscID_.empty() || dataDiscID_.empty();
 
   if (reader_ == nullptr) {
     // A standing cancel opens nothing more: no next file, no disc request, and no completion either.
-    if (cancelRequest_) return IoResult{COPY_CANCELED, copier_.getResult().count};
+    if (cancelRequest_) {
+      releaseFiles();
+      return IoResult{COPY_CANCELED, copier_.getResult().count};
+    }
     if (current_ == type_.entries.end()) {
+      releaseFiles();
       journal_.commit();
       return IoResult{COPY_ALL_DONE, 0};
     }
     const std::string &entry = *current_;
     trace.print("new file : %s", entry.c_str());
     sourcePath_ = appendPath(std::string(sourceFolder_), entry);
-    reader_ = new Reader(sourcePath_, blockSize_, reportMissing);
-    trace.print("#404080reader : %s", sourcePath_.c_str());
-    if (reader_->getHandle() == nullptr) {
-      // Nothing of this disc is held open while the other one is asked for.
-      releaseFiles();
-      if (!cancelRequest_ && requestDisc(sourcePath_.empty() ? '\0' : sourcePath_[0], 2))
-        reader_ = new Reader(sourcePath_, blockSize_, reportMissing);
-    }
-    // The user may have cancelled while a question of the Reader or the disc request was open.
-    if (reader_ == nullptr || reader_->getHandle() == nullptr || cancelRequest_) {
-      releaseFiles();
-      return IoResult{COPY_CANCELED, 0};
-    }
-
     destPath_ = appendPath(std::string(destFolder_), entry);
-    makeFolderOf(destPath_);
-    writer_ = new Writer(destPath_, blockSize_);
-    trace.print("#404080writer: %s", destPath_.c_str());
-    if (writer_->getHandle() == nullptr) {
-      releaseFiles();
-      return IoResult{COPY_CANCELED, 0};
-    }
-    journal_.fileCreated(destPath_, writer_->replaced() ? &writer_->original() : nullptr);
-    if (cancelRequest_) {
-      // Cancelled during the read-only question: the file just made goes with the rollback.
+    if (aheadReader_ != nullptr) {
+      // Opened while the file before was copied; its new destination is in the journal already.
+      reader_ = aheadReader_;
+      writer_ = aheadWriter_;
+      aheadReader_ = nullptr;
+      aheadWriter_ = nullptr;
+    } else if (!openCurrent(reportMissing)) {
       releaseFiles();
       return IoResult{COPY_CANCELED, 0};
     }
@@ -122,8 +140,8 @@ IoResult CopyJob::step() {
       return IoResult{COPY_CANCELED, copier_.getResult().count};
     }
     fileStartTick_ = GetTickCount();
+    openNextAhead();
   }
-
   // The decision uses the result read before the pause.
   IoResult seen = copier_.getResult();
   pauseAfterLook(seen.status);
@@ -131,10 +149,14 @@ IoResult CopyJob::step() {
     case COPY_CANCELED:
       releaseFiles();
       return seen;
-    case COPY_FILE_DONE:
     case COPY_READ_FAILED:
     case COPY_WRITE_FAILED:
-      closeFile(seen.status == COPY_FILE_DONE);
+      dropAhead();
+      closeFile(false);
+      ++current_;
+      return seen;
+    case COPY_FILE_DONE:
+      closeFile(true);
       ++current_;
       return seen;
     default:
@@ -142,15 +164,51 @@ IoResult CopyJob::step() {
   }
 }
 
-void CopyJob::closeFile(bool complete) {
-  bool attributesCopied = false;
-  if (complete) {
-    attributesCopied = copyTimesAndAttributes(reader_->getHandle(), writer_->getHandle());
-    if (!attributesCopied) copyFileTimes(reader_->getHandle(), writer_->getHandle());
-    trace.print("コピー完了：%d[sec]", static_cast<int>((GetTickCount() - fileStartTick_) / 1000));
+bool CopyJob::openCurrent(bool reportMissing) {
+  reader_ = new Reader(sourcePath_, blockSize_, reportMissing);
+  trace.print("#404080reader : %s", sourcePath_.c_str());
+  if (reader_->getHandle() == nullptr) {
+    // Nothing of this disc is held open while the other one is asked for.
+    releaseFiles();
+    if (!cancelRequest_ && requestDisc(sourcePath_.empty() ? '\0' : sourcePath_[0], 2))
+      reader_ = new Reader(sourcePath_, blockSize_, reportMissing);
   }
-  releaseFiles();
-  if (complete && !attributesCopied) copyAttributes(sourcePath_.c_str(), destPath_.c_str());
+  // The user may have cancelled while a question of the Reader or the disc request was open.
+  if (reader_ == nullptr || reader_->getHandle() == nullptr || cancelRequest_) return false;
+
+  makeFolderOf(destPath_);
+  writer_ = new Writer(destPath_, blockSize_);
+  trace.print("#404080writer: %s", destPath_.c_str());
+  if (writer_->getHandle() == nullptr) return false;
+  journal_.fileCreated(destPath_, writer_->replaced() ? &writer_->original() : nullptr);
+  // Cancelled during the read-only question: the file just made goes with the rollback.
+  return !cancelRequest_;
+}
+
+void CopyJob::openNextAhead() {
+  if (cancelRequest_ || current_ == type_.entries.end()) return;
+  auto next = std::next(current_);
+  if (next == type_.entries.end()) return;
+  std::string dest = appendPath(std::string(destFolder_), *next);
+  // Making a folder may ask the user something: only an entry of the folder made last is opened ahead.
+  if (lastFolderMade_.empty() || FolderOf(dest) != lastFolderMade_) return;
+  aheadReader_ = new Reader(appendPath(std::string(sourceFolder_), *next), blockSize_, Reader::NoQuestions());
+  if (aheadReader_->getHandle() != nullptr) {
+    aheadWriter_ = new Writer(dest, blockSize_, Writer::NoQuestions());
+    if (aheadWriter_->getHandle() != nullptr) {
+      journal_.fileCreated(dest, nullptr);
+      return;
+    }
+  }
+  // Anything that needs a question, a disc or a file set aside waits for the entry's own step.
+  releaseAhead();
+}
+
+void CopyJob::closeFile(bool complete) {
+  if (complete && reader_->getHandle() != nullptr && writer_->getHandle() != nullptr)
+    finishCopiedFile(reader_, writer_);
+  if (complete) trace.print("コピー完了：%d[sec]", static_cast<int>((GetTickCount() - fileStartTick_) / 1000));
+  releaseCurrent();
 }
 
 void CopyJob::pauseAfterLook(CopyStatus seen) {

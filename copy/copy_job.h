@@ -48,12 +48,15 @@ class CopyJob {
   // no data disc ID. Holds no file open while it asks.
   bool requestDisc(char driveLetter, int which);
   // Gives dest the creation, access and write times of source.
-  bool copyFileTimes(HANDLE source, HANDLE dest);
+  static bool copyFileTimes(HANDLE source, HANDLE dest);
   // Gives dest the attributes of source without the read-only bit.
-  bool copyAttributes(const char *source, const char *dest);
+  static bool copyAttributes(const char *source, const char *dest);
   // Both of the above through the two open files, where the system offers it; false when it does not
   // (or fails), and then nothing need have changed.
-  bool copyTimesAndAttributes(HANDLE source, HANDLE dest);
+  static bool copyTimesAndAttributes(HANDLE source, HANDLE dest);
+  // A file copied whole gets its source's times (while both are open) and attributes (without the
+  // read-only bit), and both files are closed. The copy thread does it before it reports the file done.
+  static void finishCopiedFile(Reader *reader, Writer *writer);
   // Sum of the entries' sizes in KB (each rounded down) joined to sourceFolder, read from the folders'
   // listings; an entry that is not there counts 0 (wraps modulo 2^32).
   DWORD sumEntrySizesKB(const char *sourceFolder, const InstTypeInfo &type);
@@ -76,15 +79,29 @@ class CopyJob {
 
  private:
   void pauseAfterLook(CopyStatus seen);
+  // Closes every file the job holds: the entry's and the next one's.
   void releaseFiles();
-  // Closes both files of the entry; a complete one gets the source's times (while both are open) and
-  // attributes (without the read-only bit).
+  void releaseCurrent();
+  void releaseAhead();
+  // The next entry's destination, made ahead, is deleted again: the copy stops before it.
+  void dropAhead();
+  // Closes both files of the entry; a complete one is finished first if the copy thread has not done so.
   void closeFile(bool complete);
+  // While the thread copies: opens the next entry when that needs no question (its source opens at once
+  // and its destination is new, in the folder made last), so that its step finds it ready.
+  void openNextAhead();
+  // Opens the entry's source (asking for the other disc when it is missing) and its destination, with
+  // every question of the Reader and the Writer. False when the copy cannot go on: cancelled, or a file
+  // that could not be opened.
+  bool openCurrent(bool reportMissing);
   // Makes the folder of a destination path, recording every folder made for the rollback.
   void makeFolderOf(const std::string &path);
 
   Reader *reader_ = nullptr;
   Writer *writer_ = nullptr;
+  // The next entry, opened by the dialog's thread while the thread copies this one.
+  Reader *aheadReader_ = nullptr;
+  Writer *aheadWriter_ = nullptr;
   FileCopier copier_;
   bool running_ = false;
   InstTypeInfo type_;

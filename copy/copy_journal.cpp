@@ -21,6 +21,11 @@ void CopyJournal::fileCreated(const std::string &path, const SetAsideFile *repla
   changes_.push_back(change);
 }
 
+void CopyJournal::forgetLastFile(const std::string &path) {
+  if (!changes_.empty() && !changes_.back().isFolder && !changes_.back().replaced && changes_.back().path == path)
+    changes_.pop_back();
+}
+
 bool CopyJournal::undo() {
   bool allBack = true;
   for (auto it = changes_.rbegin(); it != changes_.rend(); ++it) {

@@ -16,6 +16,8 @@ class CopyJournal {
   void folderMade(const std::string &folder);
   // A file this run created, and what it replaced (aside empty: nothing was there).
   void fileCreated(const std::string &path, const SetAsideFile *replaced);
+  // The file last recorded as created (with nothing replaced) is gone again: forget it.
+  void forgetLastFile(const std::string &path);
 
   // Latest change first: deletes the files this run created, puts every set-aside file back and
   // removes the folders this run made when they are empty. True when every file is back as it was;

@@ -9,3 +9,8 @@ FileBase::~FileBase() {
 }
 
 HANDLE FileBase::getHandle() const { return handle_; }
+
+void FileBase::close() {
+  if (handle_ != nullptr) CloseHandle(handle_);
+  handle_ = nullptr;
+}

@@ -13,6 +13,8 @@ class FileBase {
   virtual const char *getPath() const = 0;
   // The open file, or null when the object is not open.
   virtual HANDLE getHandle() const;
+  // Closes the file; getHandle() is null afterwards.
+  void close();
 
  protected:
   DWORD blockSize_;

@@ -37,6 +37,7 @@ unsigned __stdcall CopyThread(void *argument) {
     } else if (written.status == COPY_WRITE_FAILED) {
       status = COPY_WRITE_FAILED;
     }
+    if (status == COPY_FILE_DONE && params.finish != nullptr) params.finish(params.reader, params.writer);
     // Written by this thread only; whole KB of this block.
     DWORD kb = params.kbCounter->load() + (read.count >> 10);
     params.kbCounter->store(kb);
@@ -142,6 +143,7 @@ bool FileCopier::start(Reader *reader, Writer *writer, DWORD blockSize) {
   params.blockSize = blockSize;
   params.kbCounter = &state_->kbCounter;
   params.cancelFlag = &state_->cancel;
+  params.finish = finish_;
   busy_ = true;
   ++filesStarted_;
   SetEvent(state_->workReady);

@@ -20,6 +20,10 @@ struct SharedResult {
   std::atomic<DWORD> count{0};  // KB total
 };
 
+// Called on the copy thread for a file copied whole, before its end is published: what is left to do
+// with the two open files then.
+using FileFinisher = void (*)(Reader *reader, Writer *writer);
+
 // What the copier hands to its thread; the thread reads it once at its start.
 struct CopyParams {
   SharedResult *result = nullptr;
@@ -28,6 +32,7 @@ struct CopyParams {
   DWORD blockSize = 0;
   std::atomic<DWORD> *kbCounter = nullptr;
   std::atomic<bool> *cancelFlag = nullptr;
+  FileFinisher finish = nullptr;
 };
 
 // The thread procedure for one file: copies params->reader to params->writer and publishes each
@@ -52,6 +57,8 @@ class FileCopier {
   // becomes COPY_WAITING. One thread serves every file of the copier, started with the first one.
   // The cancel flag and the KB counter stay as they are. False when no thread could be started.
   virtual bool start(Reader *reader, Writer *writer, DWORD blockSize);
+  // What the thread does with a file copied whole before it publishes COPY_FILE_DONE (none by default).
+  void setFileFinisher(FileFinisher finish) { finish_ = finish; }
   // Raises the cancel flag; the thread stops after its current block. It stays raised until clear().
   virtual void cancel();
   // The latest status and KB total. Once the thread has finished the file, the copier forgets it;
@@ -76,4 +83,5 @@ class FileCopier {
   Reader *reader_ = nullptr;
   Writer *writer_ = nullptr;
   DWORD blockSize_ = 0;
+  FileFinisher finish_ = nullptr;
 };

@@ -1,5 +1,8 @@
 #include "copy/copy_job.h"
 
+#include "copy/reader.h"
+#include "copy/writer.h"
+
 #include <map>
 #include <string>
 
@@ -115,6 +118,18 @@ bool CopyJob::copyTimesAndAttributes(HANDLE source, HANDLE dest) {
   info.attributes &= ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
   if (info.attributes == 0) info.attributes = FILE_ATTRIBUTE_NORMAL;  // 0 would leave them as they are
   return calls.set(dest, kBasicInfoClass, &info, sizeof(info)) != FALSE;
+}
+
+void CopyJob::finishCopiedFile(Reader *reader, Writer *writer) {
+  if (copyTimesAndAttributes(reader->getHandle(), writer->getHandle())) {
+    reader->close();
+    writer->close();
+    return;
+  }
+  copyFileTimes(reader->getHandle(), writer->getHandle());
+  reader->close();
+  writer->close();
+  copyAttributes(reader->getPath(), writer->getPath());
 }
 
 bool CopyJob::copyAttributes(const char *source, const char *dest) {

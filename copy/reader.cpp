@@ -41,6 +41,11 @@ Reader::Reader(std::string path, DWORD blockSize, bool reportMissing)
   }
 }
 
+Reader::Reader(std::string path, DWORD blockSize, NoQuestions)
+    : FileBase(path.c_str(), blockSize), reportMissing_(false) {
+  open(path);
+}
+
 bool Reader::open(const std::string &path) {
   // Share mode 0: nothing else may change the file while it is copied.
   HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

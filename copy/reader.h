@@ -11,6 +11,9 @@ class Reader : public FileBase {
   // Opens path for reading with share mode 0. reportMissing false: a missing file fails silently,
   // so that the caller can ask for another disc. Success: getHandle() is not null.
   Reader(std::string path, DWORD blockSize, bool reportMissing);
+  // Opens path once and asks nothing: a file that cannot be opened leaves getHandle() null.
+  struct NoQuestions {};
+  Reader(std::string path, DWORD blockSize, NoQuestions);
   ~Reader() override = default;
 
   const char *getPath() const override;

@@ -66,6 +66,11 @@ Writer::Writer(std::string path, DWORD blockSize) : FileBase(path.c_str(), block
   handle_ = file;
 }
 
+Writer::Writer(std::string path, DWORD blockSize, NoQuestions) : FileBase(path.c_str(), blockSize) {
+  HANDLE made = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (made != INVALID_HANDLE_VALUE) handle_ = made;
+}
+
 const char *Writer::getPath() const { return path_; }
 
 IoResult Writer::write(const void *buffer, DWORD count) {

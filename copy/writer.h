@@ -14,6 +14,10 @@ class Writer : public FileBase {
   // Creates path new with share mode 0 after the checks above, setting aside a file that is there.
   // Success: getHandle() is not null. Failure leaves whatever was at path as it was.
   Writer(std::string path, DWORD blockSize);
+  // Only makes path new, asking nothing: anything in the way (or a failure) leaves getHandle() null
+  // and the path as it was.
+  struct NoQuestions {};
+  Writer(std::string path, DWORD blockSize, NoQuestions);
   ~Writer() override = default;
 
   // Whether a file was set aside to make room for this one, and where it waits.
