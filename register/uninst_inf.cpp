@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <string>
+#include <unordered_set>
 
 #include "app/inst_settings.h"
 #include "config/inf_ctrl.h"
@@ -18,11 +19,12 @@ bool endsInBackslash(const char *text) {
   return last != nullptr && *last == '\\';
 }
 
-bool isListed(const InfCtrl &file, const char *key, const std::string &value) {
-  int values = file.count(key);
-  for (int i = 0; i < values; ++i)
-    if (file.get(key, i) == value) return true;
-  return false;
+// The values of key, for looking them up: thousands of entries must not cost a walk of the list each.
+std::unordered_set<std::string> valuesOf(const InfCtrl &file, const char *key) {
+  std::unordered_set<std::string> values;
+  int count = file.count(key);
+  for (int i = 0; i < count; ++i) values.insert(file.get(key, i));
+  return values;
 }
 }  // namespace
 
@@ -38,10 +40,10 @@ bool InstSettings::writeUninstInf(const char *instDir) {
     file.add("AppNameW", inf.get("AppNameW", 0));
   }
   const std::string &uninstaller = inf.get("Uninstaller", 0);
+  std::unordered_set<std::string> listed = valuesOf(file, "DelFile");
   for (const std::string &entry : chosenType.entries) {
     // Each file once, none already listed by an earlier installation, and never the uninstaller itself.
-    if (isListed(file, "DelFile", entry)) continue;
-    if (entry == uninstaller) continue;
+    if (entry == uninstaller || !listed.insert(entry).second) continue;
     file.add("DelFile", entry);
   }
   if (!additive) {
