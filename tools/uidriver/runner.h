@@ -37,13 +37,15 @@ class Runner {
   };
 
   template <typename Condition>
-  bool waitUntil(Condition condition, DWORD timeoutMs, DWORD pollMs = 50);
+  // pollMs 0: the scenario's poll interval (50 ms unless `poll` says otherwise).
+  bool waitUntil(Condition condition, DWORD timeoutMs, DWORD pollMs = 0);
   bool currentWindow(std::wstring &error);
   bool control(const std::wstring &idText, HWND &hwnd, std::wstring &error);
   HWND findWindow(const std::wstring &caption, const std::wstring &className);
   bool findProcess(const std::wstring &name, Process &process, std::wstring &error);
 
   bool timeoutStep(const Args &a, std::wstring &error);
+  bool pollStep(const Args &a, std::wstring &error);
   bool sleepStep(const Args &a, std::wstring &error);
   bool echoStep(const Args &a, std::wstring &error);
   bool clockStep(const Args &a, std::wstring &error);
@@ -92,6 +94,7 @@ class Runner {
   std::map<std::wstring, Command> commands_;
   std::map<std::wstring, Process> processes_;
   DWORD timeoutMs_ = 10000;
+  DWORD pollMs_ = 50;
   bool quiet_ = false;
   HWND current_ = nullptr;       // the window that control steps act on
   std::wstring currentCaption_;  // its caption when it was found, for messages
