@@ -147,6 +147,7 @@ IoResult CopyJob::step() {
   pauseAfterLook(seen.status);
   switch (seen.status) {
     case COPY_CANCELED:
+      dropAhead();
       releaseFiles();
       return seen;
     case COPY_READ_FAILED:

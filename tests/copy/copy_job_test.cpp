@@ -113,6 +113,31 @@ TEST(CopyJobCancel, BetweenTwoFiles_TheNextFileIsNotBegun) {
   EXPECT_TRUE(HasBytes(dest + "first.bin", Pattern(2 * kBlock)));
 }
 
+// The next entry is opened while the current file is copied only when that changes nothing of the user's:
+// a file of the user's in its place is left whole, whether the copy goes on or stops first.
+TEST(CopyJobCancel, TheUsersFileInTheNextEntrysPlaceIsLeftWhileTheFileBeforeIsCopied) {
+  std::string source = FreshFolder("ahead-src");
+  std::string dest = FreshFolder("ahead-dst");
+  WriteBytes(source + "first.bin", Pattern(8 * kBlock));
+  WriteBytes(source + "second.bin", Pattern(5));
+  WriteBytes(dest + "second.bin", "the user's");
+  CopyJob job;
+  ASSERT_TRUE(job.prepare(TypeOf({"first.bin", "second.bin"}), source.c_str(), dest.c_str()));
+  ReadSeam seam(2, ReadSeam::HOLD);  // first.bin stays in the middle of its copy
+  IoResult first = job.step();
+  EXPECT_TRUE(IsStillCopying(first.status));
+  ASSERT_TRUE(seam.waitReached());
+  EXPECT_EQ(ReadBytes(dest + "second.bin"), "the user's");
+  EXPECT_FALSE(Exists(dest + "second.bin.instbak")) << "nothing set aside before its turn";
+  EXPECT_TRUE(job.requestCancel());
+  seam.release();
+  EXPECT_EQ(RunSteps(job).back().status, COPY_CANCELED);
+  EXPECT_TRUE(job.rollback(TypeOf({"first.bin", "second.bin"})));
+  EXPECT_EQ(ReadBytes(dest + "second.bin"), "the user's");
+  EXPECT_FALSE(Exists(dest + "first.bin"));
+  EXPECT_FALSE(Exists(dest + "second.bin.instbak"));
+}
+
 TEST(CopyJobCancel, BeforeTheFirstStep) {
   std::string source = FreshFolder("early-src");
   std::string dest = FreshFolder("early-dst");
@@ -298,6 +323,8 @@ TEST(CopyJobFailures, AReadFailureEndsTheFileAndTheNextStepGoesOn) {
   EXPECT_EQ(results.back().status, COPY_READ_FAILED);
   EXPECT_EQ(results.back().count, kBlock / 1024);
   EXPECT_TRUE(HasBytes(dest + "a.bin", Pattern(3 * kBlock).substr(0, kBlock)));
+  // Made ahead while a.bin was copied, and gone again once the copy stopped before it.
+  EXPECT_FALSE(Exists(dest + "b.bin")) << "the entry after the failed file is not begun";
   // The job itself has moved past the failed entry; the driver stops here, but a further step copies b.
   EXPECT_EQ(RunSteps(job).back().status, COPY_ALL_DONE);
   EXPECT_TRUE(HasBytes(dest + "b.bin", Pattern(7)));
