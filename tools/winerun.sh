@@ -9,6 +9,7 @@
 #   INST_WINVER   win95, win98, ...: the Windows version Wine reports to this program
 #   INST_TMPFS    a size such as 2m: a tmpfs of that size is mounted as drive T: for the run
 #   INST_KEEP     1: leave the fresh prefix behind for inspection
+#   INST_WINEDEBUG  Wine's debug channels for the run (WINEDEBUG; -all unless set), e.g. err+all
 #   INST_CODEPAGE 932 (the default, LC_ALL=ja_JP.UTF-8) or 1252 (LC_ALL=en_US.UTF-8): the system's ANSI
 #                 code page; each has a base prefix of its own (DIR/base, DIR/base-1252)
 # Fixed drive letters of every prefix (relative links, so that copies stay self-contained):
@@ -34,7 +35,7 @@ case "$codepage" in
   *) echo "winerun: INST_CODEPAGE must be 932 or 1252, not $codepage" >&2; exit 2 ;;
 esac
 
-export WINEDEBUG=-all
+export WINEDEBUG=${INST_WINEDEBUG:--all}
 export LC_ALL=$locale_name.UTF-8
 export LANG=$locale_name.UTF-8
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
