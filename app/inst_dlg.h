@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/inst_settings.h"
-#include "app/inst_type.h"
+#include "config/inst_type.h"
 #include "framework/controls.h"
 #include "framework/dialog.h"
 

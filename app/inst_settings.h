@@ -7,8 +7,8 @@
 #include <map>
 #include <string>
 
-#include "app/inst_type.h"
 #include "config/inf_ctrl.h"
+#include "config/inst_type.h"
 #include "copy/copy_job.h"
 
 // Shows a message box without owner; same arguments and result as MessageBoxA (ShowPrompt by default).

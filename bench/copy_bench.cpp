@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/inst_type.h"
+#include "config/inst_type.h"
 #include "copy/copy_job.h"
 
 namespace {

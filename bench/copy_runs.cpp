@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/inst_type.h"
+#include "config/inst_type.h"
 #include "bench/bench_support.h"
 #include "copy/copy_job.h"
 #include "copy/copy_seams.h"

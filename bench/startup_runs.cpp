@@ -7,7 +7,7 @@
 
 #include "app/inst_dlg.h"
 #include "app/inst_settings.h"
-#include "app/inst_type.h"
+#include "config/inst_type.h"
 #include "bench/bench_support.h"
 #include "config/inf_ctrl.h"
 #include "framework/prompt.h"

@@ -8,7 +8,7 @@
 #include <list>
 #include <string>
 
-#include "app/inst_type.h"
+#include "config/inst_type.h"
 #include "copy/append_path.h"
 #include "copy/copy_journal.h"
 #include "copy/copy_status.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/inst_type.h"
+#include "config/inst_type.h"
 #include "copy/copy_job.h"
 #include "tests/support/test_files.h"
 
