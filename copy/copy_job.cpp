@@ -222,7 +222,7 @@ void CopyJob::pauseAfterLook(CopyStatus seen) {
   if (IsFinalCopyStatus(seen)) return;
   if (wakeMask == 0) {
     Sleep(kPauseMs);
-  } else if (HIWORD(GetQueueStatus(wakeMask)) == 0) {
+  } else if (GetQueueStatus(wakeMask) == 0) {  // waiting input of any age ends the pause at once
     MsgWaitForMultipleObjects(0, nullptr, FALSE, kPauseMs, wakeMask);
   }
 }

@@ -184,8 +184,9 @@ void FileCopier::waitForEnd(DWORD timeoutMs, DWORD wakeMask) {
     if (wakeMask == 0) {
       outcome = WaitForSingleObject(state_->fileDone, timeoutMs - waited);
     } else {
-      // Input already in the queue ends the pause at once; new input ends it when it arrives.
-      if (HIWORD(GetQueueStatus(wakeMask)) != 0) return;
+      // Input in the queue ends the pause at once, also input that an earlier peek saw but left there
+      // (the pump takes one message per pass); new input ends it when it arrives.
+      if (GetQueueStatus(wakeMask) != 0) return;
       outcome = MsgWaitForMultipleObjects(1, &state_->fileDone, FALSE, timeoutMs - waited, wakeMask);
     }
     if (outcome != WAIT_OBJECT_0) {
