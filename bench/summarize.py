@@ -85,18 +85,21 @@ def main():
         if r is not None and set_ == "small":
             goals.append(goal(r >= 1 / 3.0, "small files: copy job within 3x of CopyFileA (%.2fx the time)" % (1 / r)))
 
-    if ("large", "dialog", "wait_p99_ms") in table:
+    dialog_sets = [(set_, label) for set_, label in (("large", "(1), large files"), ("small", "(2), small files"))
+                   if (set_, "dialog", "wait_p99_ms") in table]
+    if dialog_sets:
         out.append("")
-        out.append("3. Responsiveness: a message posted to the main dialog every 10 ms during the copy of (1)")
-        out.append("| p50 ms | p99 ms | max ms | messages | copy MB/s in the dialog | ratio to the bare copy job |")
-        out.append("|---|---|---|---|---|---|")
-        out.append("| %s | %s | %s | %s | %s | %s |" % (
-            fmt(median(table, "large", "dialog", "wait_p50_ms")), fmt(median(table, "large", "dialog", "wait_p99_ms")),
-            fmt(median(table, "large", "dialog", "wait_max_ms")),
-            fmt(median(table, "large", "dialog", "handled_while_copying"), 0),
-            fmt(median(table, "large", "dialog", "mb_per_s"), 1), fmt(ratio(table, "large", "dialog", "job", "mb_per_s"))))
-        p99 = median(table, "large", "dialog", "wait_p99_ms")
-        goals.append(goal(p99 < 50, "dialog: p99 wait under 50 ms (%.1f ms)" % p99))
+        out.append("3. Responsiveness: a message posted to the main dialog every 10 ms during the copy")
+        out.append("| copy of | p50 ms | p99 ms | max ms | messages | copy MB/s in the dialog | ratio to the bare copy job |")
+        out.append("|---|---|---|---|---|---|---|")
+        for set_, label in dialog_sets:
+            out.append("| %s | %s | %s | %s | %s | %s | %s |" % (
+                label, fmt(median(table, set_, "dialog", "wait_p50_ms")),
+                fmt(median(table, set_, "dialog", "wait_p99_ms")), fmt(median(table, set_, "dialog", "wait_max_ms")),
+                fmt(median(table, set_, "dialog", "handled_while_copying"), 0),
+                fmt(median(table, set_, "dialog", "mb_per_s"), 1), fmt(ratio(table, set_, "dialog", "job", "mb_per_s"))))
+            p99 = median(table, set_, "dialog", "wait_p99_ms")
+            goals.append(goal(p99 < 50, "dialog during the copy of %s: p99 wait under 50 ms (%.1f ms)" % (label, p99)))
 
     if ("startup", "startup", "load_seconds") in table:
         out.append("")

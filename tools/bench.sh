@@ -131,7 +131,10 @@ for run in $(seq 1 "$runs"); do
       esac
     done
   done
-  if wanted dialog; then wine_measure "$run" large dialog dialog 'H:\large' 'H:\out\dialog'; fi
+  if wanted dialog; then
+    wine_measure "$run" large dialog dialog 'H:\large' 'H:\out\dialog'
+    wine_measure "$run" small dialog dialog 'H:\small' 'H:\out\dialog'
+  fi
   if wanted startup; then wine_measure "$run" startup startup startup 'H:\startup'; fi
 done
 
