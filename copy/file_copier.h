@@ -2,7 +2,9 @@
 // Copies the files of a job on one worker thread, one after the other and block by block, while the
 // dialog's thread polls.
 // The two threads share three values only (the latest result, the KB counter and the cancel flag),
-// each read and written as a whole, without a lock.
+// each read and written as a whole, without a lock; besides them, the hand-over of a file (two events
+// and the count of files finished). A file copied whole may be finished on the copy thread (a finisher)
+// before its end is published.
 #include <windows.h>
 
 #include <atomic>

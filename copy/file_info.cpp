@@ -1,10 +1,10 @@
 #include "copy/copy_job.h"
 
-#include "copy/reader.h"
-#include "copy/writer.h"
-
 #include <map>
 #include <string>
+
+#include "copy/reader.h"
+#include "copy/writer.h"
 
 DWORD getFileSizeKB(const char *path) {
   HANDLE file = CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

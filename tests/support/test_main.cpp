@@ -55,6 +55,9 @@ int RunAgain() {
 }  // namespace
 
 int main(int argc, char **argv) {
+  // Unbuffered: a program that dies part-way still shows how far it got.
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  std::setvbuf(stderr, nullptr, _IONBF, 0);
   if (GetACP() != INST_TEST_CODE_PAGE) {
     std::fprintf(stderr,
                  "FATAL: the ANSI code page is %u, not %u. Run the tests through tools/winerun.sh "
