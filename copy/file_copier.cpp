@@ -41,8 +41,10 @@ unsigned __stdcall CopyThread(void *argument) {
     // Written by this thread only; whole KB of this block.
     DWORD kb = params.kbCounter->load() + (read.count >> 10);
     params.kbCounter->store(kb);
-    params.result->status.store(status);
+    // The count before the status: whoever reads an end (status first, as getResult does) also reads
+    // the count that includes the last block.
     params.result->count.store(kb);
+    params.result->status.store(status);
     if (status == COPY_FILE_DONE || status == COPY_READ_FAILED || status == COPY_WRITE_FAILED) {
       trace.print("FileCopier::CopyThread : コピー完了");
       break;

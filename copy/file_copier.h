@@ -16,7 +16,8 @@ class Reader;
 class Writer;
 
 // The latest result, published by the copy thread after each block: two separate values, so a
-// reader may see them from two neighbouring blocks.
+// reader may see them from two neighbouring blocks; the count is written first, so a status read
+// before the count never comes with an older count than its own block's.
 struct SharedResult {
   std::atomic<CopyStatus> status{COPY_WAITING};
   std::atomic<DWORD> count{0};  // KB total
