@@ -2,6 +2,7 @@
 // copy does the work and is gone afterwards, the original's file goes too, and the exit code says
 // what happened.
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <string>
 #include <vector>
@@ -33,6 +34,22 @@ std::vector<std::string> tempCopies() {
   while (FindNextFileA(search, &found));
   FindClose(search);
   return names;
+}
+
+// Whether a temporary copy still runs: its file may be gone a moment before its process has ended.
+bool copyStillRuns() {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return false;
+  PROCESSENTRY32 entry;
+  entry.dwSize = sizeof entry;
+  bool found = false;
+  for (BOOL more = Process32First(snapshot, &entry); more && !found; more = Process32Next(snapshot, &entry)) {
+    const std::string name = entry.szExeFile;
+    found = name.size() > 7 && lstrcmpiA(name.substr(0, 3).c_str(), "uns") == 0 &&
+            lstrcmpiA(name.substr(name.size() - 4).c_str(), ".tmp") == 0;
+  }
+  CloseHandle(snapshot);
+  return found;
 }
 
 // Starts the program with arguments and returns its process handle (null when it did not start).
@@ -82,7 +99,9 @@ TEST(UninstallerProgram, SilentRunsGiveTheExitCodeOfWhatHappened) {
     installRealUninstaller(install);
     if (c.playerFile != nullptr) install.file(c.playerFile, "saved");
     if (c.removeInf) DeleteFileA(install.path("uninst.inf").c_str());
-    EXPECT_EQ(finish(start(install.path("uninst.exe"), "/S")), c.code);
+    HANDLE process = start(install.path("uninst.exe"), "/S");
+    ASSERT_NE(process, nullptr) << "cannot start the uninstaller: error " << GetLastError();
+    EXPECT_EQ(finish(process), c.code);
     if (c.code == UNINST_NOTHING_DONE) {
       EXPECT_TRUE(Exists(install.path("uninst.exe")));
       EXPECT_TRUE(Exists(install.path("hyouji.exe")));
@@ -99,8 +118,9 @@ TEST(UninstallerProgram, SilentRunsGiveTheExitCodeOfWhatHappened) {
         EXPECT_TRUE(driver::WaitUntil([&] { return !Exists(install.folder()); }));
       }
     }
-    // The temporary copy is removed when it ends.
+    // The temporary copy is removed when it ends; the next case starts only once it has ended.
     EXPECT_TRUE(driver::WaitUntil([] { return tempCopies().empty(); })) << tempCopies().size() << " copies left";
+    EXPECT_TRUE(driver::WaitUntil([] { return !copyStillRuns(); })) << "a temporary copy still runs";
   }
 }
 
