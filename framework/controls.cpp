@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "framework/ui_text.h"
+#include "framework/window_text.h"
 
 namespace {
 // Up to size-1 bytes of text and a terminator into buffer, never the lead byte of a double-byte
@@ -19,14 +20,6 @@ int copyCut(const std::string &text, char *buffer, int size) {
   buffer[end] = '\0';
   return end;
 }
-
-std::wstring wideWindowText(HWND window) {
-  int length = ::GetWindowTextLengthW(window);
-  if (length <= 0) return std::wstring();
-  std::vector<wchar_t> buffer(static_cast<size_t>(length) + 1, L'\0');
-  int copied = ::GetWindowTextW(window, buffer.data(), length + 1);
-  return std::wstring(buffer.data(), copied > 0 ? static_cast<size_t>(copied) : 0);
-}
 }  // namespace
 
 bool Control::wideText() const { return !showsPath_ && UseWideTexts(); }
@@ -39,24 +32,9 @@ HWND Control::Detach() {
 
 int Control::GetDlgCtrlID() const { return hwnd_ != nullptr ? ::GetDlgCtrlID(hwnd_) : 0; }
 
-void Control::SetWindowText(const char *text) {
-  if (hwnd_ == nullptr) return;
-  if (wideText()) {
-    ::SetWindowTextW(hwnd_, WideFromText(text != nullptr ? text : "").c_str());
-  } else {
-    ::SetWindowTextA(hwnd_, text != nullptr ? text : "");
-  }
-}
+void Control::SetWindowText(const char *text) { PutWindowText(hwnd_, text, wideText()); }
 
-std::string Control::GetWindowText() const {
-  if (hwnd_ == nullptr) return std::string();
-  if (wideText()) return TextFromWide(wideWindowText(hwnd_));
-  int length = ::GetWindowTextLengthA(hwnd_);
-  if (length <= 0) return std::string();
-  std::vector<char> buffer(static_cast<size_t>(length) + 1, '\0');
-  int copied = ::GetWindowTextA(hwnd_, buffer.data(), length + 1);
-  return std::string(buffer.data(), copied > 0 ? static_cast<size_t>(copied) : 0);
-}
+std::string Control::GetWindowText() const { return ReadWindowText(hwnd_, wideText()); }
 
 int Control::GetWindowText(char *buffer, int size) const {
   if (buffer == nullptr || size <= 0) return 0;

@@ -4,6 +4,7 @@
 
 #include "framework/prompt.h"
 #include "framework/ui_text.h"
+#include "framework/window_text.h"
 #include "framework/win_app.h"
 
 #include <algorithm>
@@ -100,42 +101,13 @@ int Dialog::MessageBox(LPCSTR text, LPCSTR caption, UINT flags) {
 
 HWND Dialog::GetDlgItem(int id) const { return hwnd_ != nullptr ? ::GetDlgItem(hwnd_, id) : nullptr; }
 
-namespace {
-void setWindowText(HWND window, const char *text) {
-  if (window == nullptr) return;
-  if (UseWideTexts()) {
-    ::SetWindowTextW(window, WideFromText(text != nullptr ? text : "").c_str());
-  } else {
-    ::SetWindowTextA(window, text != nullptr ? text : "");
-  }
-}
+void Dialog::SetWindowText(const char *text) { PutWindowText(hwnd_, text, UseWideTexts()); }
 
-std::string windowText(HWND window) {
-  if (window == nullptr) return std::string();
-  if (UseWideTexts()) {
-    int length = ::GetWindowTextLengthW(window);
-    if (length <= 0) return std::string();
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    int copied = ::GetWindowTextW(window, &text[0], length + 1);
-    text.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
-    return TextFromWide(text);
-  }
-  int length = ::GetWindowTextLengthA(window);
-  if (length <= 0) return std::string();
-  std::string text(static_cast<size_t>(length) + 1, '\0');
-  int copied = ::GetWindowTextA(window, &text[0], length + 1);
-  text.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
-  return text;
-}
-}  // namespace
+std::string Dialog::GetWindowText() const { return ReadWindowText(hwnd_, UseWideTexts()); }
 
-void Dialog::SetWindowText(const char *text) { setWindowText(hwnd_, text); }
+void Dialog::SetDlgItemText(int id, const char *text) { PutWindowText(GetDlgItem(id), text, UseWideTexts()); }
 
-std::string Dialog::GetWindowText() const { return windowText(hwnd_); }
-
-void Dialog::SetDlgItemText(int id, const char *text) { setWindowText(GetDlgItem(id), text); }
-
-std::string Dialog::GetDlgItemText(int id) const { return windowText(GetDlgItem(id)); }
+std::string Dialog::GetDlgItemText(int id) const { return ReadWindowText(GetDlgItem(id), UseWideTexts()); }
 
 void Dialog::ShowWindow(int command) {
   if (hwnd_ != nullptr) ::ShowWindow(hwnd_, command);
