@@ -13,7 +13,6 @@ namespace {
 // at once, so this only bounds a hung original (its file is then left, with a question).
 const DWORD kOriginalEndMs = 30000;
 
-
 const char *skipBlanks(const char *p) {
   while (*p == ' ' || *p == '\t') ++p;
   return p;
