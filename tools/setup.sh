@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build and the tests need, and the ja_JP.UTF-8 and en_US.UTF-8 locales.
+# Installs every Debian package the build and the tests need, and the ja_JP.UTF-8, en_US.UTF-8 and zh_CN.UTF-8
+# locales.
 # Idempotent: when everything is present it only checks and returns.
 set -euo pipefail
 
@@ -28,9 +29,9 @@ if [ "${#missing[@]}" -gt 0 ]; then
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-# ja_JP.UTF-8 gives Wine the code page 932 of every test; en_US.UTF-8 the code page 1252 of the tests
-# that show the installer on a system set to another language.
-for loc in ja_JP en_US; do
+# ja_JP.UTF-8 gives Wine the code page 932 of every test; en_US.UTF-8 and zh_CN.UTF-8 the code pages 1252
+# and 936 of the tests that show the installer on a system set to another language.
+for loc in ja_JP en_US zh_CN; do
   if ! locale -a 2>/dev/null | grep -qi "^$loc\.utf-\?8\$"; then
     if [ "$(id -u)" -ne 0 ]; then
       echo "setup: the $loc.UTF-8 locale is missing; run this script as root" >&2

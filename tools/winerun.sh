@@ -10,8 +10,9 @@
 #   INST_TMPFS    a size such as 2m: a tmpfs of that size is mounted as drive T: for the run
 #   INST_KEEP     1: leave the fresh prefix behind for inspection
 #   INST_WINEDEBUG  Wine's debug channels for the run (WINEDEBUG; -all unless set), e.g. err+all
-#   INST_CODEPAGE 932 (the default, LC_ALL=ja_JP.UTF-8) or 1252 (LC_ALL=en_US.UTF-8): the system's ANSI
-#                 code page; each has a base prefix of its own (DIR/base, DIR/base-1252)
+#   INST_CODEPAGE 932 (the default, LC_ALL=ja_JP.UTF-8), 1252 (LC_ALL=en_US.UTF-8) or 936
+#                 (LC_ALL=zh_CN.UTF-8): the system's ANSI code page; each has a base prefix of its own
+#                 (DIR/base, DIR/base-1252, DIR/base-936)
 # Fixed drive letters of every prefix (relative links, so that copies stay self-contained):
 #   D: E: cdrom, F: floppy without medium, G: floppy with medium, H: hd, N: network, T: hd (tmpfs)
 set -u
@@ -32,7 +33,8 @@ codepage="${INST_CODEPAGE:-932}"
 case "$codepage" in
   932) locale_name=ja_JP; base_name=base ;;
   1252) locale_name=en_US; base_name=base-1252 ;;
-  *) echo "winerun: INST_CODEPAGE must be 932 or 1252, not $codepage" >&2; exit 2 ;;
+  936) locale_name=zh_CN; base_name=base-936 ;;
+  *) echo "winerun: INST_CODEPAGE must be 932, 1252 or 936, not $codepage" >&2; exit 2 ;;
 esac
 
 export WINEDEBUG=${INST_WINEDEBUG:--all}

@@ -1,7 +1,7 @@
 // Entry of every test program: refuses to run unless the ANSI code page is the one the program was
 // built for. That is cp932 for every test (every literal of the program is cp932 bytes, and every
 // comparison would be meaningless otherwise), except the programs of the locale group, built with
-// INST_TEST_CODE_PAGE=1252, which show the installer on a system set to another language.
+// INST_TEST_CODE_PAGE=1252 or 936, which show the installer on a system set to another language.
 #include <windows.h>
 
 #include <cstdio>
