@@ -5,6 +5,7 @@
 
 #include "app/inst_ids.h"
 #include "app/path_text.h"
+#include "framework/disc_files.h"
 #include "framework/win_app.h"
 
 CInstDlg::CInstDlg(HWND parent) : Dialog(IDD_INST_DIALOG, parent) {
@@ -47,17 +48,13 @@ BEGIN_MESSAGE_MAP(CInstDlg, Dialog)
 END_MESSAGE_MAP()
 
 std::string CInstDlg::getExeFolder(const char *suffix) const {
-  char folder[MAX_PATH] = {};
-  DWORD length = GetModuleFileNameA(nullptr, folder, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) folder[0] = '\0';
-  PathRemoveFileSpecA(folder);
-  PathAddBackslashA(folder);
-  return std::string(folder) + (suffix != nullptr ? suffix : "");
+  return DiscFolderOfProgram() + (suffix != nullptr ? suffix : "");
 }
 
 std::string CInstDlg::getSourcePath(const char *name) const {
   std::string path = sourceFolder;
-  AddBackslash(path);
+  // The folder is cp932 text: a trail byte 0x5C is no backslash, whatever the system's code page.
+  if (!path.empty() && DiscNameStart(path) != path.size()) path += '\\';
   return path + (name != nullptr ? name : "");
 }
 

@@ -26,9 +26,10 @@ class CInstDlg : public Dialog {
   // The quit routine of the start-up failures and the cancel button: by phase, ends the dialog (setup) or
   // asks the copy to stop (copying); then closes the mutex and starts the return program.
   void cancelInst();
-  // The installer's own folder with a trailing backslash, then suffix.
+  // The installer's own folder with a trailing backslash, then suffix: a disc path (cp932 text).
   std::string getExeFolder(const char *suffix) const;
-  // The source folder, a backslash added when missing, then name.
+  // The source folder, a backslash added when missing, then name: a disc path, cp932 text whatever the
+  // system's code page, opened through framework/disc_files.h.
   std::string getSourcePath(const char *name) const;
   // Copies the install type called name (exact bytes) into found; false, found unchanged, when none.
   bool findInstType(std::string name, InstTypeInfo &found) const;
@@ -74,7 +75,7 @@ class CInstDlg : public Dialog {
   InstSettings settings;
   std::string returnProgram;       // started when the installer ends
   bool returnProgramStarted = false;
-  std::string sourceFolder;        // holds inst.inf and the files to copy
+  std::string sourceFolder;        // holds inst.inf and the files to copy; a disc path
   bool additive = false;           // an additional installation into an existing one
   std::string programGroup;        // start-menu program group, relative to the Programs folder
   bool desktopShortcut = false;

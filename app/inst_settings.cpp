@@ -14,7 +14,7 @@ InstSettings::~InstSettings() = default;
 int InstSettings::loadInstInf(const char *infPath, InstTypeList &types) {
   // The store keeps a path buffer of its own; a longer path would open some other file.
   if (infPath == nullptr || std::strlen(infPath) >= MAX_PATH) return 3;
-  if (!inf.open(infPath, MODE_READ)) return 3;
+  if (!inf.openFromDisc(infPath)) return 3;
   int typeCount = inf.count("InstType");
   for (int i = 0; i < typeCount; ++i) {
     InstTypeInfo type(inf.get("InstType", i));

@@ -9,6 +9,7 @@
 #include "app/name_reserve.h"
 #include "app/path_text.h"
 #include "copy/drive_space.h"
+#include "framework/disc_files.h"
 #include "framework/ui_text.h"
 #include "ui/shortcut_dlg.h"
 
@@ -114,9 +115,8 @@ void CInstDlg::copyToWindowsFolder(const std::string &src) {
   std::string target = windows;
   AddBackslash(target);
   target += name;
-  std::string origin = src;
-  AddBackslash(origin);
-  origin += name;
+  // The source folder ends in a backslash: a disc path (cp932), the target the system's bytes.
+  std::string origin = src + name;
   if (target.size() >= MAX_PATH || origin.size() >= MAX_PATH) return;
-  CopyFileA(origin.c_str(), target.c_str(), FALSE);
+  CopyDiscFile(origin, target, false);
 }

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "framework/disc_files.h"
+
 namespace {
 
 const size_t kMaxToken = 1023;  // longest key or value that a file can give
@@ -210,6 +212,14 @@ const std::string &sharedEmpty() {
 bool InfCtrl::open(const char *filePath, int openMode) { return open(filePath, openMode, nullptr); }
 
 bool InfCtrl::open(const char *filePath, int openMode, InfObserver *observer) {
+  return openFile(filePath, openMode, observer, false);
+}
+
+bool InfCtrl::openFromDisc(const char *filePath, InfObserver *observer) {
+  return openFile(filePath, MODE_READ, observer, true);
+}
+
+bool InfCtrl::openFile(const char *filePath, int openMode, InfObserver *observer, bool onDisc) {
   mode = openMode;
   const size_t length = filePath != nullptr ? std::strlen(filePath) : 0;
   if (length >= sizeof path) {
@@ -224,7 +234,7 @@ bool InfCtrl::open(const char *filePath, int openMode, InfObserver *observer) {
     return true;
   }
   // Text mode: CR LF arrives as LF, and a byte 0x1A ends the file.
-  FILE *file = std::fopen(path, "r");
+  FILE *file = onDisc ? OpenDiscStream(path, "r") : std::fopen(path, "r");
   if (file == nullptr) return false;
   InfParser parser(entries, observer);
   unsigned char buffer[16384];

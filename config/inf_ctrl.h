@@ -19,6 +19,8 @@ class InfCtrl {
   bool open(const char *path, int mode);
   // The same, telling observer (may be null) what the reading stores and loses, and where.
   bool open(const char *path, int mode, InfObserver *observer);
+  // open in MODE_READ of a file on the install disc: path is cp932 text (framework/disc_files.h).
+  bool openFromDisc(const char *path, InfObserver *observer = nullptr);
   // Without save, or in MODE_READ: only ends the use (true). In MODE_WRITE and MODE_UPDATE with save: rewrites
   // the file from all entries, comment line first: the text is written beside the file and takes its place
   // once complete. False when not open, no path, or any byte could not be written (a full device too); the
@@ -70,4 +72,6 @@ class InfCtrl {
     Entries::const_iterator at;
   };
   mutable Cursor cursor;
+
+  bool openFile(const char *path, int mode, InfObserver *observer, bool onDisc);
 };

@@ -29,7 +29,8 @@ class CopyJob {
   CopyJob &operator=(const CopyJob &) = delete;
 
   // Takes a copy of type and the two folders (each ending in a backslash, at most 259 characters;
-  // null keeps the folder held before), starts at the first entry, clears the copier. False, and
+  // null keeps the folder held before): the source a disc path (cp932, framework/disc_files.h), the
+  // destination in the system's code page, starts at the first entry, clears the copier. False, and
   // nothing changed, while the job is already running.
   bool prepare(const InstTypeInfo &type, const char *sourceFolder, const char *destFolder);
   // Starts the next entry or looks at the one being copied. Returns the status with the KB copied
@@ -49,7 +50,7 @@ class CopyJob {
   bool requestDisc(char driveLetter, int which);
   // Gives dest the creation, access and write times of source.
   static bool copyFileTimes(HANDLE source, HANDLE dest);
-  // Gives dest the attributes of source without the read-only bit.
+  // Gives dest the attributes of source (a disc path) without the read-only bit.
   static bool copyAttributes(const char *source, const char *dest);
   // Both of the above through the two open files, where the system offers it; false when it does not
   // (or fails), and then nothing need have changed.
@@ -57,7 +58,7 @@ class CopyJob {
   // A file copied whole gets its source's times (while both are open) and attributes (without the
   // read-only bit), and both files are closed. The copy thread does it before it reports the file done.
   static void finishCopiedFile(Reader *reader, Writer *writer);
-  // Sum of the entries' sizes in KB (each rounded down) joined to sourceFolder, read from the folders'
+  // Sum of the entries' sizes in KB (each rounded down) joined to sourceFolder (a disc path), read from the folders'
   // listings; an entry that is not there counts 0 (wraps modulo 2^32).
   DWORD sumEntrySizesKB(const char *sourceFolder, const InstTypeInfo &type);
   // Undoes this run's copy: deletes the files it created, puts back every file it replaced (same

@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "framework/disc_files.h"
+
 bool ReadDiscIdLine(const char *path, std::string &line) {
   line.clear();
   if (path == nullptr) return false;
-  FILE *file = std::fopen(path, "r");
+  FILE *file = OpenDiscStream(path, "r");
   if (file == nullptr) return false;
   char text[256] = {};
   const bool read = std::fgets(text, 255, file) != nullptr;  // at most 254 characters

@@ -2,12 +2,14 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "copy/reader.h"
 #include "copy/writer.h"
+#include "framework/disc_files.h"
 
 DWORD getFileSizeKB(const char *path) {
-  HANDLE file = CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateDiscFile(path, GENERIC_READ, 0, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
   if (file == INVALID_HANDLE_VALUE) return 0;
   DWORD high = 0;
   DWORD low = GetFileSize(file, &high);
@@ -21,7 +23,7 @@ namespace {
 // ASCII letters in upper case, double-byte characters whole: names as the file system compares them.
 std::string FoldCase(const std::string &name) {
   std::string folded = name;
-  for (char *p = &folded[0]; *p != '\0'; p = CharNextA(p))
+  for (char *p = &folded[0]; *p != '\0'; p = const_cast<char *>(NextDiscChar(p)))
     if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
   return folded;
 }
@@ -31,23 +33,12 @@ using SizeListing = std::map<std::string, DWORD>;
 // KB of every file directly in folder, by folded name; empty when the folder cannot be listed.
 SizeListing ListSizesKB(const std::string &folder) {
   SizeListing sizes;
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return sizes;
-  do {
-    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-    sizes[FoldCase(found.cFileName)] = (found.nFileSizeHigh << 22) + (found.nFileSizeLow >> 10);
-  } while (FindNextFileA(search, &found));
-  FindClose(search);
+  std::vector<DiscFolderEntry> entries;
+  ListDiscFolder(folder, entries);
+  for (const DiscFolderEntry &entry : entries)
+    if ((entry.attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+      sizes[FoldCase(entry.name)] = static_cast<DWORD>(entry.size >> 10);  // wraps modulo 2^32
   return sizes;
-}
-
-// Position just after the last backslash (a double-byte character's second byte does not count).
-size_t NameStart(const std::string &path) {
-  size_t start = 0;
-  for (const char *p = path.c_str(); *p != '\0'; p = CharNextA(p))
-    if (*p == '\\') start = static_cast<size_t>(p - path.c_str()) + 1;
-  return start;
 }
 }  // namespace
 
@@ -58,7 +49,7 @@ DWORD CopyJob::sumEntrySizesKB(const char *sourceFolder, const InstTypeInfo &typ
   DWORD total = 0;
   for (const std::string &entry : type.entries) {
     std::string path = appendPath(folder, entry);
-    size_t nameStart = NameStart(path);
+    size_t nameStart = DiscNameStart(path);
     std::string name = path.substr(nameStart);
     if (nameStart == 0 || name.empty() || name.find_first_of("*?") != std::string::npos) {
       total += getFileSizeKB(path.c_str());
@@ -133,7 +124,7 @@ void CopyJob::finishCopiedFile(Reader *reader, Writer *writer) {
 }
 
 bool CopyJob::copyAttributes(const char *source, const char *dest) {
-  DWORD attributes = GetFileAttributesA(source);
+  DWORD attributes = GetDiscFileAttributes(source);
   if (attributes == INVALID_FILE_ATTRIBUTES) return false;
   // A file from a read-only disc must stay writable where it is installed.
   attributes &= ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);

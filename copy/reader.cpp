@@ -2,8 +2,8 @@
 
 #include "config/setup_log.h"
 #include "copy/copy_seams.h"
+#include "framework/disc_files.h"
 #include "framework/prompt.h"
-#include "framework/ui_text.h"
 
 namespace {
 const char kOpenCaption[] = "ファイルが開けませんでした";
@@ -18,7 +18,8 @@ const char kReadFailed[] =
     "ファイルの読み込みに失敗しました。キャンセルボタンでインストールを中断します\n\n　ファイル名：";
 const char kReadCaption[] = "ファイル読込エラー";
 
-std::string Quoted(const char *text, const std::string &path) { return text + ("\"" + PathInText(path) + "\""); }
+// A disc path is cp932 text like the message around it.
+std::string Quoted(const char *text, const std::string &path) { return text + ("\"" + path + "\""); }
 }  // namespace
 
 Reader::Reader(std::string path, DWORD blockSize, bool reportMissing)
@@ -28,7 +29,7 @@ Reader::Reader(std::string path, DWORD blockSize, bool reportMissing)
   trace.print("Reader::Reader( %s ) failed. [0x%X]", path.c_str(), static_cast<unsigned>(error));
   for (;;) {
     const char *text;
-    if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    if (GetDiscFileAttributes(path) == INVALID_FILE_ATTRIBUTES) {
       if (!reportMissing_) return;
       text = kNotFound;
     } else {
@@ -48,7 +49,7 @@ Reader::Reader(std::string path, DWORD blockSize, NoQuestions)
 
 bool Reader::open(const std::string &path) {
   // Share mode 0: nothing else may change the file while it is copied.
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateDiscFile(path, GENERIC_READ, 0, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
   if (file == INVALID_HANDLE_VALUE) return false;
   // A file just opened is read from its beginning.
   handle_ = file;

@@ -1,6 +1,7 @@
 #pragma once
-// The source file of one copy. Opening puts every failure the user can act on to the user
-// (Retry/Cancel); read() does the same for a failed read, on the thread that calls it.
+// The source file of one copy, named by a disc path (cp932 whatever the system, framework/disc_files.h).
+// Opening puts every failure the user can act on to the user (Retry/Cancel); read() does the same for a
+// failed read, on the thread that calls it. Its messages show the name as the Japanese it is.
 #include <string>
 
 #include "copy/copy_status.h"

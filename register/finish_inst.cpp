@@ -10,6 +10,7 @@
 #include "app/inst_ids.h"
 #include "config/reg_ctrl.h"
 #include "config/setup_log.h"
+#include "framework/disc_files.h"
 #include "framework/ui_text.h"
 
 namespace {
@@ -17,10 +18,10 @@ const char kStandardFinishText[] =
     "インストールが完了しました。\r\n"
     "終了ボタンを押してインストーラーを終了させた後、マニュアルの手順に従ってゲームを起動してください。";
 
-// The whole file as a terminated text (what could be read of it); null when it cannot be opened, its size is
+// The whole file on the disc as a terminated text (what could be read of it); null when it cannot be opened, its size is
 // not known or no memory is left for it.
 std::unique_ptr<char[]> readWholeFile(const std::string &path) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateDiscFile(path, GENERIC_READ, 0, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
   if (file == INVALID_HANDLE_VALUE) return nullptr;
   std::unique_ptr<char[]> text;
   DWORD size = GetFileSize(file, nullptr);

@@ -86,6 +86,24 @@ std::wstring LinkDescriptionW(const std::string &linkPath) {
   return description;
 }
 
+// cp932 bytes (ASCII around them) as the Japanese they are.
+std::wstring WideFromCp932(const std::string &bytes) {
+  std::wstring wide(bytes.size() + 1, L'\0');
+  int length = MultiByteToWideChar(932, 0, bytes.data(), static_cast<int>(bytes.size()), &wide[0],
+                                   static_cast<int>(wide.size()));
+  wide.resize(length > 0 ? static_cast<size_t>(length) : 0);
+  return wide;
+}
+
+void WriteBytesW(const std::wstring &path, const std::string &bytes) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE) << GetLastError();
+  DWORD written = 0;
+  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(file);
+  ASSERT_EQ(written, bytes.size());
+}
+
 // Waits for the message box with this caption, checks its text, and answers it.
 void Answer(const wchar_t *caption, const std::wstring &text, int button) {
   HWND box = driver::WaitForDialogW(caption);
@@ -117,10 +135,12 @@ class LocaleInstall : public testing::Test {
               {"はじめに.txt", "はじめに\r\n"},
               {"data\\map.dat", fixture::Bytes(5000, 'm')},
               {"uninst.exe", fixture::Bytes(100, 'u')}};
+    // A disc gives Unicode names (a Joliet CD, a folder): the Japanese of inst.inf, not this system's
+    // reading of its bytes.
     for (const auto &file : files_) {
-      std::string path = disc_ + "\\" + file.first;
-      fixture::MakeFolders(path.substr(0, path.rfind('\\')));
-      fixture::WriteBytes(path, file.second);
+      std::wstring path = WideFromCp932(disc_ + "\\" + file.first);
+      CreateDirectoryW(path.substr(0, path.rfind(L'\\')).c_str(), nullptr);
+      WriteBytesW(path, file.second);
     }
     fixture::WriteBytes(disc_ + "\\readme.1st", kReadme);
     programFiles_ = ShellFolder(CSIDL_PROGRAM_FILES);
@@ -233,10 +253,9 @@ TEST_F(LocaleInstall, DialogsAndMessagesReadJapaneseAndTheFilesAreWhereTheGameLo
   EXPECT_EQ(LinkDescriptionW(desktopLink), L"月影のラビリンスを遊びます");
 }
 
-// A file missing from the disc: the copy's messages, the path in them as the system reads it.
+// A file missing from the disc: the copy's messages, the name on the disc in them as the Japanese it is.
 TEST_F(LocaleInstall, CopyMessagesReadJapanese) {
-  const std::string missing = disc_ + "\\はじめに.txt";
-  ASSERT_TRUE(DeleteFileA(missing.c_str()));
+  ASSERT_TRUE(DeleteFileW(WideFromCp932(disc_ + "\\はじめに.txt").c_str()));
   CInstDlg dialog;
   INT_PTR result = fixture::RunInstaller(dialog, {"-", "D:\\"}, [&] {
     HWND d = driver::WaitForDialogW(kCaption);
@@ -247,7 +266,7 @@ TEST_F(LocaleInstall, CopyMessagesReadJapanese) {
     driver::PostClick(s, IDOK);
     Answer(L"ファイルが開けませんでした",
            L"コピー元のファイルが見つかりませんでした。キャンセルボタンを押すとインストールを中止します\n\n"
-           L"　ファイル名：\"" + SystemReading("D:\\はじめに.txt") + L"\"",
+           L"　ファイル名：\"D:\\はじめに.txt\"",
            IDCANCEL);
     Answer(L"終了", L"インストールが中断されました。終了します", IDOK);
   }, 60000);
