@@ -5,10 +5,12 @@
 
 #include <cctype>
 #include <string>
+#include <vector>
 
 #include "app/inst_dlg.h"
 #include "app/inst_ids.h"
 #include "app/path_text.h"
+#include "config/inst_type_order.h"
 #include "config/reg_ctrl.h"
 #include "copy/append_path.h"
 #include "framework/win_app.h"
@@ -168,7 +170,11 @@ bool CInstDlg::OnInitDialog() {
   folderEdit.SetWindowText(initialFolder.c_str());
   fillDriveTable(defaultFolder, initialFolder);
 
-  for (const InstTypeInfo &type : instTypes.types) typeCombo.AddString(type.name.c_str());
+  // In the Japanese order on every system, which the positions of InstTypeDesc and DataDiscSize follow;
+  // the combo box does not sort (it would by the player's locale) and keeps the order it is given.
+  std::vector<std::string> typeNames;
+  for (const InstTypeInfo &type : instTypes.types) typeNames.push_back(type.name);
+  for (const std::string &name : InstTypeOrder(typeNames)) typeCombo.AddString(name.c_str());
   if (instTypes.types.size() == 1) {
     ::ShowWindow(GetDlgItem(IDC_TYPE_GROUP), SW_HIDE);
     descriptionEdit.ShowWindow(SW_HIDE);

@@ -7,11 +7,11 @@
 #include <memory>
 #include <set>
 
+#include "config/inst_type_order.h"
 #include "copy/disc_id.h"
 #include "copy/drive_space.h"
 #include "copy/file_size.h"
 #include "instcheck/check_context.h"
-#include "instcheck/combo_order.h"
 
 namespace {
 const char kProgramFiles[] = "C:\\Program Files (x86)\\";
@@ -137,7 +137,7 @@ std::string DefaultDestination(const CheckContext &context) {
 bool DataDiscOnlyKB(const CheckContext &context, int sel, unsigned long &kb) {
   kb = 0;
   if (!context.twoDiscs() || context.dataDisc.empty()) return false;
-  const std::vector<std::string> shown = ComboOrder(context.typeNames);
+  const std::vector<std::string> shown = InstTypeOrder(context.typeNames);
   if (sel < 0 || static_cast<size_t>(sel) >= shown.size()) return false;
   DWORD total = 0;
   for (const std::string &entry : context.values(shown[static_cast<size_t>(sel)])) {
@@ -149,7 +149,7 @@ bool DataDiscOnlyKB(const CheckContext &context, int sel, unsigned long &kb) {
 }
 
 void CheckDataDiscSizes(CheckContext &context) {
-  const std::vector<std::string> shown = ComboOrder(context.typeNames);
+  const std::vector<std::string> shown = InstTypeOrder(context.typeNames);
   for (size_t sel = 0; sel < shown.size(); ++sel) {
     const int at = static_cast<int>(sel);
     unsigned long kb = 0;

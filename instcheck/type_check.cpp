@@ -1,7 +1,7 @@
 // The install types: each names a key of files; descriptions and data-disc sizes, one per type, go
-// by the order of the dialog's sorted list.
+// by the order of the dialog's list, the Japanese order of the names on every system.
+#include "config/inst_type_order.h"
 #include "instcheck/check_context.h"
-#include "instcheck/combo_order.h"
 
 namespace {
 // The right value of a DataDiscSize, when the discs tell it.
@@ -47,7 +47,7 @@ void CheckTypes(CheckContext &context) {
                                " と読みます（数字だけで書きます）" + RightValue(context, i));
   }
 
-  const std::vector<std::string> shown = ComboOrder(names);
+  const std::vector<std::string> shown = InstTypeOrder(names);
   if (shown == names) return;
   // Not in sorted order: tell what the dialog puts beside each type, so that the publisher can see
   // whether the descriptions and sizes were written in the list's order.

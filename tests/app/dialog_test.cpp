@@ -166,7 +166,8 @@ TEST(MainDialogTemplate, EveryControlWithItsStylesTextAndPlace) {
       {IDC_INSTDIR, L"Edit", "", 181, 39, 139, 14, child | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0},
       {IDC_BROWSE, L"Button", "参照...", 325, 39, 22, 14, child | WS_TABSTOP | BS_PUSHBUTTON, 0},
       {IDC_TYPE_GROUP, L"Button", "インストールタイプ選択", 150, 68, 204, 85, child | BS_GROUPBOX, 0},
-      {IDC_TYPECOMBO, L"ComboBox", "", 156, 77, 191, 82, list, 0},
+      // The install types come in the Japanese order from the start-up; the box itself does not sort.
+      {IDC_TYPECOMBO, L"ComboBox", "", 156, 77, 191, 82, list & ~static_cast<DWORD>(CBS_SORT), 0},
       {IDC_TYPEDESC, L"Edit", "", 156, 95, 191, 49, child | multi, 0},
       {IDC_NEEDCAP_LABEL, L"Static", "必要な容量", 246, 160, 35, 8, label, 0},
       {IDC_NEEDCAP, L"Static", "Static", 290, 160, 64, 8, label, WS_EX_RIGHT},
