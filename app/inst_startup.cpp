@@ -16,6 +16,7 @@
 #include "framework/win_app.h"
 #include "sysinfo/access_rights.h"
 #include "sysinfo/sysinf.h"
+#include "ui/picture_scale.h"
 
 namespace {
 const char kMutexName[] = "velk_inst";
@@ -95,7 +96,7 @@ bool CInstDlg::OnInitDialog() {
       HANDLE loadedImage = LoadImageA(nullptr, imagePath.c_str(), IMAGE_BITMAP, 0, 0,
                                       LR_LOADFROMFILE | LR_CREATEDIBSECTION);
       if (loadedImage != nullptr) {
-        pictureBitmap = static_cast<HBITMAP>(loadedImage);
+        pictureBitmap = ScalePictureToDpi(static_cast<HBITMAP>(loadedImage), picture.hwnd());
         picture.SetBitmap(pictureBitmap);
       }
     }
