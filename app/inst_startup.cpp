@@ -13,6 +13,7 @@
 #include "config/inst_type_order.h"
 #include "config/reg_ctrl.h"
 #include "copy/append_path.h"
+#include "framework/disc_files.h"
 #include "framework/win_app.h"
 #include "sysinfo/access_rights.h"
 #include "sysinfo/sysinf.h"
@@ -56,13 +57,14 @@ bool CInstDlg::OnInitDialog() {
     return false;
   }
 
+  // Paths on the disc are cp932 text, like the entries of inst.inf joined to them.
   sourceFolder = getExeFolder("");
   int argc = AppArgCount();
   char **argv = AppArgs();
   if (argc >= 2 && argv[1] != nullptr && lstrcmpiA(PathFindExtensionA(argv[1]), ".exe") == 0) {
     returnProgram = argv[1];
   }
-  if (argc >= 3 && argv[2] != nullptr) sourceFolder = argv[2];
+  if (argc >= 3 && argv[2] != nullptr) sourceFolder = DiscPathFromSystem(argv[2]);
 
   if (!CheckInstallRights()) {
     MessageBox("現在のユーザはインストールに必要な権限をもっていません。別のユーザでログオンするか、管理者にお問い合わせ"
@@ -73,7 +75,8 @@ bool CInstDlg::OnInitDialog() {
     return true;
   }
 
-  int loaded = settings.loadInstInf(getSourcePath("inst.inf").c_str(), instTypes);
+  // A folder whose name cp932 cannot write is read as no inst.inf, never as a relative path.
+  int loaded = sourceFolder.empty() ? 3 : settings.loadInstInf(getSourcePath("inst.inf").c_str(), instTypes);
   if (loaded != 0) {
     if (loaded == 3) {
       MessageBox("設定ファイルが読めませんでした。インストールを中断します", "初期化エラー", MB_OK | MB_ICONERROR);
@@ -93,8 +96,7 @@ bool CInstDlg::OnInitDialog() {
   if (!image.empty()) {
     std::string imagePath = getSourcePath(image.c_str());
     if (imagePath.size() < MAX_PATH) {
-      HANDLE loadedImage = LoadImageA(nullptr, imagePath.c_str(), IMAGE_BITMAP, 0, 0,
-                                      LR_LOADFROMFILE | LR_CREATEDIBSECTION);
+      HANDLE loadedImage = LoadDiscImage(imagePath, IMAGE_BITMAP, LR_LOADFROMFILE | LR_CREATEDIBSECTION);
       if (loadedImage != nullptr) {
         pictureBitmap = ScalePictureToDpi(static_cast<HBITMAP>(loadedImage), picture.hwnd());
         picture.SetBitmap(pictureBitmap);
