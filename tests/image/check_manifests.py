@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Reads the application manifest back from built images and checks what it asks of the system: the
-execution level, the Windows versions it declares itself written for, and system DPI awareness.
+execution level, the Windows versions it declares itself written for, system DPI awareness and the
+controls of the visual styles (Common Controls 6).
 
   check_manifests.py KIND=IMAGE [KIND=IMAGE ...]
 
 KIND is inst or uninst (dialog programs that write Program Files and HKLM: requireAdministrator,
-dpiAware true) or instcheck (a console program: asInvoker, no DPI setting).
+dpiAware true, Common Controls 6) or instcheck (a console program: asInvoker, no DPI setting, no
+controls).
 """
 import os
 import struct
@@ -30,10 +32,14 @@ SUPPORTED_OS = {
     "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}": "Windows 10 and 11",
 }
 
+# The one identity the loader accepts for the version 6 controls.
+COMMON_CONTROLS = {"type": "win32", "name": "Microsoft.Windows.Common-Controls", "version": "6.0.0.0",
+                   "processorArchitecture": "*", "publicKeyToken": "6595b64144ccf1df", "language": "*"}
+
 EXPECTED = {
-    "inst": {"level": "requireAdministrator", "dpi_aware": True},
-    "uninst": {"level": "requireAdministrator", "dpi_aware": True},
-    "instcheck": {"level": "asInvoker", "dpi_aware": False},
+    "inst": {"level": "requireAdministrator", "dpi_aware": True, "common_controls": True},
+    "uninst": {"level": "requireAdministrator", "dpi_aware": True, "common_controls": True},
+    "instcheck": {"level": "asInvoker", "dpi_aware": False, "common_controls": False},
 }
 
 
@@ -161,7 +167,20 @@ def check_manifest(kind, text: bytes):
     elif aware or awareness:
         failures.append(f"a console program claims DPI awareness: dpiAware {aware}, dpiAwareness {awareness}")
 
-    summary = f"{'/'.join(levels) or '-'}; supportedOS {len(ids)}; dpiAware {'/'.join(aware) or '-'}"
+    dependencies = [dict(e.attrib) for e in root.findall(
+        f"{{{ASM_V1}}}dependency/{{{ASM_V1}}}dependentAssembly/{{{ASM_V1}}}assemblyIdentity")]
+    controls = [d for d in dependencies if d.get("name") == COMMON_CONTROLS["name"]]
+    if expected["common_controls"]:
+        if controls != [COMMON_CONTROLS]:
+            failures.append(f"Common Controls dependency {controls or 'missing'}, expected [{COMMON_CONTROLS}]")
+    elif controls:
+        failures.append(f"a console program depends on Common Controls: {controls}")
+    others = [d for d in dependencies if d.get("name") != COMMON_CONTROLS["name"]]
+    if others:
+        failures.append(f"unexpected dependencies {others}")
+
+    summary = (f"{'/'.join(levels) or '-'}; supportedOS {len(ids)}; dpiAware {'/'.join(aware) or '-'}; "
+               f"Common Controls {'/'.join(c.get('version', '?') for c in controls) or '-'}")
     return failures, summary
 
 
