@@ -18,7 +18,8 @@
 #   mark NAME       leaves the file NAME in the markers folder (a word to a program that waits for it)
 # Settings read: SESSION_SHOTS (folder for screenshots), SESSION_UIDRIVER (path of uidriver.exe),
 # SESSION_SIZE (screen size, 1024x768), SESSION_CODEPAGE (the system's ANSI code page: 932, the
-# default, or 1252 for a system set to English; as the runner's INST_CODEPAGE).
+# default, or 1252 for a system set to English; as the runner's INST_CODEPAGE). SESSION_DPI (the
+# system's DPI, Wine's LogPixels; 96 unless set).
 
 SESSION_PREFIX=""
 SESSION_ROOT=""
@@ -31,6 +32,7 @@ SESSION_DISPLAY=""
 : "${SESSION_SIZE:=1024x768}"
 : "${SESSION_KEEP:=0}"
 : "${SESSION_CODEPAGE:=932}"
+: "${SESSION_DPI:=}"
 
 session_tools="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -62,15 +64,17 @@ session_wine() {
 # for every program, so that the installer and the driver share a desktop with drawn frames. The
 # dialog font of a Japanese system is mapped to the IPA fonts, whose metrics are close to it.
 session_configure_registry() {
-  python3 - "$SESSION_PREFIX" "$SESSION_SIZE" "$SESSION_CODEPAGE" <<'PY'
+  python3 - "$SESSION_PREFIX" "$SESSION_SIZE" "$SESSION_CODEPAGE" "$SESSION_DPI" <<'PY'
 import sys
-prefix, size, codepage = sys.argv[1], sys.argv[2], sys.argv[3]
+prefix, size, codepage, dpi = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
 def esc(s):
     return ''.join(c if ord(c) < 0x80 else '\\x%04x' % ord(c) for c in s)
 user = open(prefix + '/user.reg', encoding='utf-8').read()
 user = user.replace('"Graphics"="null"', '"Graphics"="x11"')
 user += ('\n[Software\\\\Wine\\\\Explorer] 1796981241\n"Desktop"="Default"\n'
          '\n[Software\\\\Wine\\\\Explorer\\\\Desktops] 1796981241\n"Default"="%s"\n' % size)
+if dpi:
+    user += '\n[Control Panel\\\\Desktop] 1796981241\n"LogPixels"=dword:%08x\n' % int(dpi)
 open(prefix + '/user.reg', 'w', encoding='utf-8').write(user)
 subst = {'ＭＳ Ｐゴシック': 'IPAPGothic', 'ＭＳ ゴシック': 'IPAGothic', 'MS PGothic': 'IPAPGothic',
          'MS Gothic': 'IPAGothic', 'MS UI Gothic': 'IPAPGothic'}
