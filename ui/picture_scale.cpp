@@ -68,7 +68,7 @@ HBITMAP ScalePictureToDpi(HBITMAP bitmap, HWND picture) {
     BitmapDC from(bitmap);
     BitmapDC to(scaled);
     if (from.selected() && to.selected()) {
-      // HALFTONE averages the pixels a target pixel covers; the 95 family lacks it and then repeats pixels.
+      // HALFTONE averages the pixels a target pixel covers; where the system refuses it, pixels are repeated.
       if (SetStretchBltMode(to.get(), HALFTONE) != 0) {
         SetBrushOrgEx(to.get(), 0, 0, nullptr);
       } else {
