@@ -28,15 +28,6 @@ struct DiscFile {
   std::string bytes;
 };
 
-void WriteWide(const std::wstring &path, const std::string &bytes) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE) << GetLastError();
-  DWORD written = 0;
-  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  CloseHandle(file);
-  ASSERT_EQ(written, bytes.size());
-}
-
 std::string ShellFolder(int csidl) {
   char folder[MAX_PATH] = {};
   return SHGetSpecialFolderPathA(nullptr, folder, csidl, FALSE) ? folder : "";
@@ -79,10 +70,10 @@ class JapaneseDiscNames : public testing::Test {
               {"はじめに.txt", L"はじめに.txt", "はじめに\r\n"},
               {"ソフト\\表.dat", L"ソフト\\表.dat", fixture::Bytes(200 * 1024, 'h')},
               {"ソフト\\ソース.txt", L"ソフト\\ソース.txt", fixture::Bytes(50 * 1024, 's')}};
-    for (const DiscFile &file : files_) WriteWide(discW_ + L"\\" + file.onDisc, file.bytes);
-    WriteWide(discW_ + L"\\表紙.bmp", fixture::SmallBitmap());
-    WriteWide(discW_ + L"\\月影設定.ini", "[設定]\r\n");
-    WriteWide(discW_ + L"\\readme.1st", "ありがとうございます。\r\n");
+    for (const DiscFile &file : files_) WriteBytesW(discW_ + L"\\" + file.onDisc, file.bytes);
+    WriteBytesW(discW_ + L"\\表紙.bmp", fixture::SmallBitmap());
+    WriteBytesW(discW_ + L"\\月影設定.ini", "[設定]\r\n");
+    WriteBytesW(discW_ + L"\\readme.1st", "ありがとうございます。\r\n");
     programFiles_ = ShellFolder(CSIDL_PROGRAM_FILES);
     instDir_ = programFiles_ + "\\" + kVender + "\\" + kApp + "\\";
     Clean();

@@ -95,15 +95,6 @@ std::wstring WideFromCp932(const std::string &bytes) {
   return wide;
 }
 
-void WriteBytesW(const std::wstring &path, const std::string &bytes) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE) << GetLastError();
-  DWORD written = 0;
-  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  CloseHandle(file);
-  ASSERT_EQ(written, bytes.size());
-}
-
 // Waits for the message box with this caption, checks its text, and answers it.
 void Answer(const wchar_t *caption, const std::wstring &text, int button) {
   HWND box = driver::WaitForDialogW(caption);

@@ -32,6 +32,16 @@ void WriteBytes(const std::string &path, const std::string &bytes) {
   EXPECT_EQ(written, bytes.size()) << path;
 }
 
+void WriteBytesW(const std::wstring &path, const std::string &bytes) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE) << "cannot write a file, error " << GetLastError();
+  DWORD written = 0;
+  BOOL ok = bytes.empty() || WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(file);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(written, bytes.size());
+}
+
 std::string ReadBytes(const std::string &path) {
   HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return "<missing>";

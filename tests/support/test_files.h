@@ -10,6 +10,8 @@ std::string DriveFolder(char letter);
 
 // Writes the file anew with exactly these bytes; fails the test when it cannot.
 void WriteBytes(const std::string &path, const std::string &bytes);
+// The same through the wide functions: a name as a disc with Unicode names gives it.
+void WriteBytesW(const std::wstring &path, const std::string &bytes);
 // The whole file; "<missing>" when it cannot be opened.
 std::string ReadBytes(const std::string &path);
 bool Exists(const std::string &path);
