@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <list>
 #include <string>
+#include <vector>
 
 #include "config/inst_type.h"
 #include "copy/append_path.h"
@@ -74,6 +75,9 @@ class CopyJob {
   bool isRunning() const { return running_; }
   const char *sourceFolder() const { return sourceFolder_; }
   const char *destinationFolder() const { return destFolder_; }
+  // Full paths of the folders this run made in the destination, a folder before those inside it;
+  // kept after completion, empty after a rollback and at the next prepare.
+  const std::vector<std::string> &foldersMade() const { return journal_.foldersMade(); }
   // true: the pause of step() also ends as soon as input for the calling thread waits, so that a
   // message pump calling step() stays responsive. Off by default.
   void setWakeOnInput(bool on) { wakeOnInput_ = on; }

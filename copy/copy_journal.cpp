@@ -9,6 +9,7 @@ void CopyJournal::folderMade(const std::string &folder) {
   change.isFolder = true;
   change.path = folder;
   changes_.push_back(change);
+  foldersMade_.push_back(folder);
 }
 
 void CopyJournal::fileCreated(const std::string &path, const SetAsideFile *replaced) {
@@ -42,6 +43,7 @@ bool CopyJournal::undo() {
     if (it->replaced && !PutBack(it->original)) allBack = false;
   }
   changes_.clear();
+  foldersMade_.clear();
   return allBack;
 }
 

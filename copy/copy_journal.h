@@ -1,7 +1,8 @@
 #pragma once
 // What one copy run changed in the destination, in memory: the folders it made, the files it created
 // and the files it set aside to make room for them. Undoing it leaves the destination as it was
-// before the run; committing it drops what was set aside.
+// before the run; committing it drops what was set aside and keeps the list of folders made, which
+// the uninstaller is told about.
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ class CopyJournal {
   // The run is complete: deletes the set-aside files. True when all are gone.
   bool commit();
   bool empty() const { return changes_.empty(); }
+  // The folders this run made and did not undo, in the order made (a folder before those inside it).
+  const std::vector<std::string> &foldersMade() const { return foldersMade_; }
 
  private:
   struct Change {
@@ -35,4 +38,5 @@ class CopyJournal {
     SetAsideFile original;
   };
   std::vector<Change> changes_;
+  std::vector<std::string> foldersMade_;
 };

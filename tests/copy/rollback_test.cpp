@@ -86,6 +86,34 @@ TEST_F(Rollback, AFullCancelOfAFreshInstallLeavesOnlyTheEmptyDestinationFolder) 
   EXPECT_TRUE(IsFolder(dest)) << "the destination folder itself stays";
 }
 
+TEST_F(Rollback, TheFoldersMadeAreKnownAfterCompletionAndForgottenByARollback) {
+  std::vector<std::string> entries = {"Data\\Sound\\a.dat", "Old\\b.dat", "Data\\c.dat", "New\\Deep\\d.dat", "e.dat"};
+  for (const std::string &entry : entries) Source(entry, "x");
+  Existing("Old\\user.txt", "mine");
+  InstTypeInfo type = TypeOf(entries);
+  CopyJob job;
+  ASSERT_TRUE(job.prepare(type, source.c_str(), dest.c_str()));
+  ASSERT_EQ(RunSteps(job).back().status, COPY_ALL_DONE);
+  // Outermost first; Old was there.
+  const std::vector<std::string> made = {dest + "Data", dest + "Data\\Sound", dest + "New", dest + "New\\Deep"};
+  EXPECT_EQ(job.foldersMade(), made);
+  job.deactivate();
+  EXPECT_EQ(job.foldersMade(), made) << "kept until the next preparation";
+
+  // The next run starts with none, and a rolled-back run has none.
+  std::vector<std::string> more = {"More\\f.dat", "g.dat"};
+  for (const std::string &entry : more) Source(entry, "y");
+  InstTypeInfo moreType = TypeOf(more);
+  ASSERT_TRUE(job.prepare(moreType, source.c_str(), dest.c_str()));
+  EXPECT_TRUE(job.foldersMade().empty());
+  CopyFiles(job, 1);
+  EXPECT_EQ(job.foldersMade(), std::vector<std::string>{dest + "More"});
+  CancelNow(job);
+  EXPECT_TRUE(job.rollback(moreType));
+  EXPECT_TRUE(job.foldersMade().empty());
+  EXPECT_FALSE(IsFolder(dest + "More"));
+}
+
 TEST_F(Rollback, AFolderHoldingAUsersFileStays) {
   std::vector<std::string> entries = {"Data\\Sound\\a.dat", "Data\\b.dat"};
   for (const std::string &entry : entries) Source(entry, "x");
