@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include "sysinfo/long_path.h"
 #include "sysinfo/path_rules.h"
 #include "sysinfo/sysinf.h"
 
@@ -10,11 +11,12 @@ namespace {
 
 void addShellFolder(std::vector<std::string> &folders, int csidl) {
   char path[MAX_PATH + 1] = {};
-  if (SHGetSpecialFolderPathA(nullptr, path, csidl, FALSE) && path[0] != '\0') folders.push_back(PathKey(path));
+  if (SHGetSpecialFolderPathA(nullptr, path, csidl, FALSE) && path[0] != '\0') folders.push_back(PathKey(LongPathOf(path)));
 }
 
 void addAnswer(std::vector<std::string> &folders, UINT length, const char *path) {
-  if (length > 0 && length < MAX_PATH && path[0] != '\0') folders.push_back(PathKey(path));
+  // The temporary folder in particular is often answered in its short form.
+  if (length > 0 && length < MAX_PATH && path[0] != '\0') folders.push_back(PathKey(LongPathOf(path)));
 }
 
 }  // namespace
@@ -34,11 +36,11 @@ std::vector<std::string> ProtectedFolders() {
   addAnswer(folders, GetWindowsDirectoryA(path, MAX_PATH), path);
   addAnswer(folders, GetSystemDirectoryA(path, MAX_PATH), path);
   addAnswer(folders, GetTempPathA(MAX_PATH, path), path);
-  folders.push_back(PathKey(SysInf::GetProgramFilesPath()));
+  folders.push_back(PathKey(LongPathOf(SysInf::GetProgramFilesPath())));
   // The folder that holds the profiles, so that no user's folder is removed with it.
   char profile[MAX_PATH + 1] = {};
   if (SHGetSpecialFolderPathA(nullptr, profile, CSIDL_PROFILE, FALSE) && profile[0] != '\0') {
-    const std::string profiles = ParentFolder(PathKey(profile));
+    const std::string profiles = ParentFolder(PathKey(LongPathOf(profile)));
     if (!profiles.empty()) folders.push_back(profiles);
   }
   return folders;
@@ -46,8 +48,15 @@ std::vector<std::string> ProtectedFolders() {
 
 bool IsProtectedFolder(const std::string &folder) {
   if (!IsPlainAbsolutePath(folder)) return true;  // also every drive root
-  for (const std::string &system : ProtectedFolders()) {
-    if (SamePath(folder, system) || IsBelow(system, folder)) return true;
+  // Judged by the long names, and again where the folder really lies when a link leads there.
+  std::vector<std::string> names = {LongPathOf(folder)};
+  const std::string final = FinalPathOf(folder);
+  if (!final.empty()) names.push_back(final);
+  const std::vector<std::string> systemFolders = ProtectedFolders();
+  for (const std::string &name : names) {
+    if (!IsPlainAbsolutePath(name)) return true;
+    for (const std::string &system : systemFolders)
+      if (SamePath(name, system) || IsBelow(system, name)) return true;
   }
   return false;
 }

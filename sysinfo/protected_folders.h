@@ -9,5 +9,6 @@
 std::vector<std::string> ProtectedFolders();
 
 // True when folder is no place for an installation to be removed from: not a full path on a drive,
-// a drive root, or one of the protected folders or a folder above one.
+// a drive root, or one of the protected folders or a folder above one; judged by the long names (8.3
+// names expanded) and by where a link on the way leads.
 bool IsProtectedFolder(const std::string &folder);

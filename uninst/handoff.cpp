@@ -135,6 +135,26 @@ int HandOff(const std::string &selfPath, const std::string &installFolder, bool 
   return static_cast<int>(copyCode);
 }
 
+std::string MoveOriginalAway(const std::string &originalPath) {
+  char tempFolder[MAX_PATH + 1] = {};
+  const DWORD tempLength = GetTempPathA(MAX_PATH, tempFolder);
+  if (tempLength == 0 || tempLength >= MAX_PATH) return std::string();
+  char moved[MAX_PATH + 1] = {};
+  if (GetTempFileNameA(tempFolder, "unr", 0, moved) == 0) return std::string();
+  // No copy across drives: a copy would leave the running original's file where it is.
+  if (!MoveFileExA(originalPath.c_str(), moved, MOVEFILE_REPLACE_EXISTING)) {
+    DeleteFileA(moved);
+    return std::string();
+  }
+  return moved;
+}
+
+void DeleteMovedOriginal(const std::string &movedPath) {
+  if (movedPath.empty()) return;
+  SetFileAttributesA(movedPath.c_str(), FILE_ATTRIBUTE_NORMAL);  // copied from a disc: read-only
+  if (!DeleteFileA(movedPath.c_str())) MoveFileExA(movedPath.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+}
+
 void ReleaseOriginal(CloneArgs &args, int expectedCode, bool pumpMessages) {
   if (args.report != nullptr) {
     const DWORD code = static_cast<DWORD>(expectedCode);

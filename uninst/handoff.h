@@ -28,6 +28,15 @@ std::string CloneArguments(const CloneArgs &args);
 // when the copy could not be made or started (nothing was removed); the result is then meaningless.
 int HandOff(const std::string &selfPath, const std::string &installFolder, bool silent, bool &started);
 
+// In the copy: moves the original's file out of the install folder into the temporary folder while
+// the original still runs (a running program's file can be renamed on one drive, not deleted), so
+// that the folder can go before the original ends and hears the true result. The new path, or ""
+// when it could not be moved (another drive); the file then stays where it was.
+std::string MoveOriginalAway(const std::string &originalPath);
+// In the copy, after the original has ended: deletes its moved file (at the next start of Windows
+// when that fails).
+void DeleteMovedOriginal(const std::string &movedPath);
+
 // In the copy: hands the expected result to the original and waits until it has ended, so that
 // its file can be removed. pumpMessages: keep this thread's windows alive meanwhile.
 void ReleaseOriginal(CloneArgs &args, int expectedCode, bool pumpMessages);

@@ -1,11 +1,17 @@
 #include "uninst/remover.h"
 
+#include <algorithm>
+
 #include "config/reg_key.h"
 #include "framework/prompt.h"
 #include "sysinfo/path_rules.h"
+#include "sysinfo/protected_folders.h"
 #include "uninst/uninst_texts.h"
 
 namespace {
+
+// Where the system counts the installations that use a shared file (value: the file's full path).
+const char kSharedFilesKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 
 bool keyIsEmpty(HKEY key) {
   DWORD subkeys = 0, values = 0;
@@ -16,7 +22,35 @@ bool keyIsEmpty(HKEY key) {
 
 bool isMissing(LONG result) { return result == ERROR_FILE_NOT_FOUND || result == ERROR_PATH_NOT_FOUND; }
 
+bool exists(const std::string &path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+void addOnce(std::vector<std::string> &list, const std::string &item) {
+  for (const std::string &known : list)
+    if (SamePath(known, item)) return;
+  list.push_back(item);
+}
+
 }  // namespace
+
+bool Remover::isLink(const std::string &path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+std::string Remover::linkOnTheWay(const std::string &path, const std::string &top) {
+  if (isLink(path)) return path;
+  // The folders between top and path, outermost first; each is asked once per run.
+  std::vector<std::string> folders;
+  for (std::string folder = ParentFolder(path); IsBelow(folder, top); folder = ParentFolder(folder))
+    folders.push_back(folder);
+  for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
+    const std::string key = PathKey(*it);
+    auto known = folderIsLink_.find(key);
+    if (known == folderIsLink_.end()) known = folderIsLink_.emplace(key, isLink(*it)).first;
+    if (known->second) return *it;
+  }
+  return std::string();
+}
 
 Remover::Outcome Remover::deleteFile(const std::string &path) {
   const DWORD attributes = GetFileAttributesA(path.c_str());
@@ -48,13 +82,63 @@ bool Remover::removeFile(const std::string &path) {
   }
 }
 
-void Remover::removeFolders(const std::string &from, const std::string &stop) {
+bool Remover::removeFileBelow(const std::string &path, const std::string &top) {
+  // A link leads out of the installation: neither it nor anything behind it is the installation's.
+  const std::string link = top.empty() ? std::string() : linkOnTheWay(path, top);
+  if (!link.empty()) {
+    addOnce(links_, link);
+    return true;
+  }
+  return removeFile(path);
+}
+
+void Remover::removeFolders(const std::string &from, const std::string &stop, bool guarded) {
   // Up to, not including, stop; a folder that is not empty ends the walk, since all above hold it.
   for (std::string folder = from; IsBelow(folder, stop); folder = ParentFolder(folder)) {
-    if (GetFileAttributesA(folder.c_str()) == INVALID_FILE_ATTRIBUTES) continue;  // gone already
+    if (!exists(folder)) continue;  // gone already
+    if (isLink(folder)) {
+      addOnce(links_, folder);
+      return;
+    }
+    if (guarded && IsProtectedFolder(folder)) return;
     if (!RemoveDirectoryA(folder.c_str())) return;
     ++removed_;
   }
+}
+
+bool Remover::removeSystemFile(const std::string &path) {
+  RegKey shared;
+  DWORD count = 0;
+  DWORD size = sizeof count;
+  DWORD type = 0;
+  const bool counted =
+      RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedFilesKey, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, shared.out()) ==
+          ERROR_SUCCESS &&
+      RegQueryValueExA(shared.get(), path.c_str(), nullptr, &type, reinterpret_cast<BYTE *>(&count), &size) ==
+          ERROR_SUCCESS &&
+      (type == REG_DWORD || type == REG_BINARY) && size == sizeof count && count > 0;
+  if (!counted) {
+    // Nothing says an installation put it there: it may be the system's own.
+    if (exists(path)) addOnce(uncounted_, path);
+    return true;
+  }
+  if (count > 1) {
+    // Another installation still uses it.
+    --count;
+    if (RegSetValueExA(shared.get(), path.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE *>(&count), sizeof count) ==
+        ERROR_SUCCESS) {
+      systemFileReleased_ = true;
+      ++removed_;
+    } else {
+      left_.push_back(path);
+    }
+    return true;
+  }
+  // The last user: the file goes, then its count; a file that stays keeps its count.
+  const size_t leftBefore = left_.size();
+  const bool goOn = removeFile(path);
+  if (left_.size() == leftBefore && RegDeleteValueA(shared.get(), path.c_str()) == ERROR_SUCCESS) systemFileReleased_ = true;
+  return goOn;
 }
 
 void Remover::removeKeyWhenEmpty(const std::string &key) {
@@ -87,16 +171,26 @@ void Remover::removeProductValue(const std::string &key, const std::string &vend
 
 bool Remover::run(const UninstStep &step) {
   switch (step.kind) {
-    case STEP_SHORTCUT:
     case STEP_FILE:
-    case STEP_SYSTEM_FILE:
     case STEP_UNINST_INF:
     case STEP_UNINSTALLER:
+      return removeFileBelow(step.path, step.stop);
+    case STEP_SHORTCUT:
       return removeFile(step.path);
+    case STEP_SYSTEM_FILE:
+      return removeSystemFile(step.path);
     case STEP_PROGRAM_GROUP:
-    case STEP_FILE_FOLDERS:
-      removeFolders(step.path, step.stop);
+      removeFolders(step.path, step.stop, false);
       return true;
+    case STEP_FOLDER: {
+      // Only the folder itself: each folder the installation made is a step of its own.
+      const std::string link = linkOnTheWay(step.path, step.stop);
+      if (!link.empty())
+        addOnce(links_, link);
+      else if (exists(step.path) && RemoveDirectoryA(step.path.c_str()))
+        ++removed_;
+      return true;
+    }
     case STEP_UNINSTALL_KEY: {
       const LONG result = RegDeleteKeyA(HKEY_LOCAL_MACHINE, step.path.c_str());
       if (result == ERROR_SUCCESS)
@@ -109,7 +203,7 @@ bool Remover::run(const UninstStep &step) {
       removeProductValue(step.path, step.stop);
       return true;
     case STEP_INSTALL_FOLDER:
-      if (RemoveDirectoryA(step.path.c_str())) ++removed_;
+      removeFolders(step.path, step.stop, true);
       return true;
   }
   return true;

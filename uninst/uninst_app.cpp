@@ -4,7 +4,9 @@
 
 #include "framework/prompt.h"
 #include "sysinfo/path_rules.h"
+#include "uninst/install_folder_finder.h"
 #include "uninst/remover.h"
+#include "uninst/run_lock.h"
 #include "uninst/uninst_dlg.h"
 #include "uninst/uninst_plan.h"
 #include "uninst/uninst_texts.h"
@@ -15,7 +17,9 @@ namespace {
 // The message for a plan that cannot be carried out; nothing is shown with /S.
 void showPlanFailure(const UninstPlan &plan, PlanResult result, bool silent) {
   if (silent) return;
-  const std::string text = result == PLAN_PROTECTED ? ProtectedText(plan.installFolder) : NoInfText(plan.infPath);
+  const std::string text = result == PLAN_PROTECTED    ? ProtectedText(plan.installFolder)
+                           : result == PLAN_INCOMPLETE ? IncompleteText(plan.infPath)
+                                                       : NoInfText(plan.infPath);
   ShowPrompt(nullptr, text.c_str(), kErrorCaption, MB_OK | MB_ICONERROR);
 }
 
@@ -43,19 +47,31 @@ int CUninstApp::RunClone(CloneArgs &args) {
   }
   Remover remover(args.silent);
   Uninstallation work(plan, remover);
-  work.beforeUninstaller = [&args, &work] { ReleaseOriginal(args, work.expectedCode(), !args.silent); };
+  std::string movedOriginal;
+  work.beforeUninstaller = [&] {
+    // With the original's file out of the folder the folder can go now, and the original hears the
+    // true result; otherwise it hears the expected one and ends, so that its file can go.
+    if (args.original != nullptr) movedOriginal = MoveOriginalAway(plan.uninstallerPath);
+    if (movedOriginal.empty()) ReleaseOriginal(args, work.expectedCode(), !args.silent);
+  };
   if (args.silent) {
     work.runAll();
-    return work.exitCode();
+  } else {
+    CUninstDlg dialog(work, remover, plan.appNameW);
+    if (dialog.DoModal() == -1) {
+      // Without the window the work still gets done, with the same questions and closing message.
+      work.runAll();
+      const std::string text = work.closingText();
+      ShowPrompt(nullptr, text.c_str(), work.cancelled() ? kCancelledCaption : kDoneCaption,
+                 MB_OK | MB_ICONINFORMATION);
+    }
   }
-  CUninstDlg dialog(work, remover, plan.appNameW);
-  if (dialog.DoModal() == -1) {
-    // Without the window the work still gets done, with the same questions and closing message.
-    work.runAll();
-    const std::string text = work.closingText();
-    ShowPrompt(nullptr, text.c_str(), work.cancelled() ? kCancelledCaption : kDoneCaption, MB_OK | MB_ICONINFORMATION);
+  const int code = work.exitCode();
+  if (!movedOriginal.empty()) {
+    ReleaseOriginal(args, code, !args.silent);
+    DeleteMovedOriginal(movedOriginal);
   }
-  return work.exitCode();
+  return code;
 }
 
 bool CUninstApp::InitInstance() {
@@ -68,12 +84,23 @@ bool CUninstApp::InitInstance() {
   char self[MAX_PATH + 1] = {};
   const DWORD length = GetModuleFileNameA(nullptr, self, MAX_PATH);
   UninstPlan plan;
-  const PlanResult result = (length == 0 || length >= MAX_PATH) ? PLAN_NO_FILE : plan.load(ParentFolder(self));
+  // Only the checks here; the temporary copy reads the plan itself.
+  const PlanResult result = (length == 0 || length >= MAX_PATH) ? PLAN_NO_FILE : plan.inspect(FindInstallFolder(self));
   if (result != PLAN_READY) {
     showPlanFailure(plan, result, silent);
     exitCode_ = UNINST_NOTHING_DONE;
     return false;
   }
+  RunLock lock;
+  if (!lock.take(plan.installFolder)) {
+    if (!silent) ShowPrompt(nullptr, AlreadyRunningText().c_str(), kErrorCaption, MB_OK | MB_ICONINFORMATION);
+    exitCode_ = UNINST_NOTHING_DONE;
+    return false;
+  }
+  // Started from the install folder's window, this process would hold the folder as its current one.
+  char temp[MAX_PATH + 1] = {};
+  const DWORD tempLength = GetTempPathA(MAX_PATH, temp);
+  if (tempLength > 0 && tempLength < MAX_PATH) SetCurrentDirectoryA(temp);
   bool started = false;
   exitCode_ = HandOff(self, plan.installFolder, silent, started);
   if (!started) {

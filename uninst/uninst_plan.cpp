@@ -2,10 +2,17 @@
 
 #include <windows.h>
 
-#include "config/inf_ctrl.h"
+#include <algorithm>
+#include <unordered_set>
+
+#include "config/reg_key.h"
+#include "sysinfo/long_path.h"
 #include "sysinfo/path_rules.h"
 #include "sysinfo/protected_folders.h"
 #include "sysinfo/sysinf.h"
+
+const char *const kRequiredUninstKeys[6] = {"AppName", "ProgramGroup", "ProgramGroup_Existed",
+                                            "Uninstaller", "VenderName", nullptr};
 
 namespace {
 
@@ -31,10 +38,10 @@ bool isBelowAny(const std::string &path, const std::vector<std::string> &folders
   return false;
 }
 
-// The Programs folder that holds path, "" when none does.
+// The Programs folder that holds or is path, "" when none does.
 std::string programsFolderOf(const std::string &path, const ShellFolders &shell) {
   for (const std::string &folder : shell.programs)
-    if (IsBelow(path, folder)) return folder;
+    if (SamePath(path, folder) || IsBelow(path, folder)) return folder;
   return std::string();
 }
 
@@ -47,42 +54,145 @@ bool isKeyPart(const std::string &name) {
 
 std::string joinPath(const std::string &folder, const std::string &name) { return folder + "\\" + name; }
 
+// A folder path as the installer may have typed it: trailing separators dropped (never the second
+// byte of a double-byte character, nor a root's own).
+std::string withoutTrailingSeparator(std::string path) {
+  while (path.size() > 3 && PathParts(path).back().empty()) path.pop_back();
+  return path;
+}
+
+// A text value of an HKLM key; "" when it has none.
+std::string registryText(const std::string &key, const char *name) {
+  RegKey handle;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, handle.out()) != ERROR_SUCCESS) return std::string();
+  char value[MAX_PATH + 1] = {};
+  DWORD type = 0, size = MAX_PATH;
+  if (RegQueryValueExA(handle.get(), name, nullptr, &type, reinterpret_cast<BYTE *>(value), &size) != ERROR_SUCCESS ||
+      (type != REG_SZ && type != REG_EXPAND_SZ))
+    return std::string();
+  return value;
+}
+
+bool keyExists(const std::string &key) {
+  RegKey handle;
+  return RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, handle.out()) == ERROR_SUCCESS;
+}
+
+// Hears whether the file ends inside a statement: a file cut off in the middle.
+class CutOffWatch : public InfObserver {
+ public:
+  ~CutOffWatch() override = default;
+  void unterminated(int, const std::string &) override { cutOff = true; }
+  bool cutOff = false;
+};
+
 }  // namespace
 
-PlanResult UninstPlan::load(const std::string &folder) {
+PlanResult UninstPlan::inspect(const std::string &folder) {
   steps.clear();
   skipped.clear();
-  installFolder = folder;
-  // A trailing separator is dropped (not a double-byte character's second byte, nor a root's own).
-  while (installFolder.size() > 3 && PathParts(installFolder).back().empty()) installFolder.pop_back();
+  notOurs.clear();
+  registeredElsewhere.clear();
+  // Long names: C:\PROGRA~1 must meet the same rules as C:\Program Files.
+  installFolder = withoutTrailingSeparator(LongPathOf(withoutTrailingSeparator(folder)));
   infPath = joinPath(installFolder, "uninst.inf");
   if (IsProtectedFolder(installFolder)) return PLAN_PROTECTED;
   if (!fitsPath(infPath)) return PLAN_NO_FILE;
 
-  InfCtrl inf;
-  if (!inf.open(infPath.c_str(), MODE_READ)) return PLAN_NO_FILE;
-  inf.close(false);
+  recorded = InfCtrl();
+  CutOffWatch watch;
+  if (!recorded.open(infPath.c_str(), MODE_READ, &watch)) return PLAN_NO_FILE;
+  recorded.close(false);
   // A file that holds none of the keys an installation writes is no uninst.inf.
-  if (inf.count("AppName") == 0 && inf.count("DelFile") == 0 && inf.count("Uninstaller") == 0) return PLAN_NO_FILE;
-  appNameW = inf.get("AppNameW", 0);
+  if (recorded.count("AppName") == 0 && recorded.count("DelFile") == 0 && recorded.count("Uninstaller") == 0)
+    return PLAN_NO_FILE;
+  // One cut off in the middle would remove half and lose the rest's record: nothing is removed.
+  if (watch.cutOff) return PLAN_INCOMPLETE;
+  for (const char *const *key = kRequiredUninstKeys; *key != nullptr; ++key)
+    if (recorded.count(*key) == 0) return PLAN_INCOMPLETE;
+  appNameW = recorded.get("AppNameW", 0);
+  return PLAN_READY;
+}
+
+PlanResult UninstPlan::load(const std::string &folder) {
+  const PlanResult inspected = inspect(folder);
+  if (inspected != PLAN_READY) return inspected;
+  const InfCtrl &inf = recorded;
 
   auto skip = [this](const char *key, const std::string &value) { skipped.push_back(std::string(key) + " = " + value); };
-  const ShellFolders shell;
 
+  std::string uninstaller = inf.get("Uninstaller", 0);
+  if (!uninstaller.empty() && (!IsContainedRelativePath(uninstaller) || !fitsPath(joinPath(installFolder, uninstaller)))) {
+    skip("Uninstaller", uninstaller);
+    uninstaller.clear();
+  }
+  uninstallerPath = uninstaller.empty() ? std::string() : joinPath(installFolder, uninstaller);
+  const std::string infKey = PathKey(infPath);
+  const std::string uninstallerKey = uninstallerPath.empty() ? std::string() : PathKey(uninstallerPath);
+
+  // Installed files; each once, the uninstaller and this file last, when nothing else needs them.
+  std::unordered_set<std::string> listed;
+  const int fileCount = inf.count("DelFile");
+  for (int i = 0; i < fileCount; ++i) {
+    const std::string &entry = inf.get("DelFile", i);
+    const std::string path = joinPath(installFolder, entry);
+    if (!IsContainedRelativePath(entry) || !fitsPath(path)) {
+      skip("DelFile", entry);
+      continue;
+    }
+    const std::string key = PathKey(path);
+    if (key == infKey || key == uninstallerKey || !listed.insert(key).second) continue;
+    steps.push_back({STEP_FILE, path, installFolder});
+  }
+
+  // The registration, only when it is this folder's.
+  const std::string &vendor = inf.get("VenderName", 0);
+  const std::string &app = inf.get("AppName", 0);
+  const bool keysSound = isKeyPart(vendor) && isKeyPart(app);
+  if (!keysSound) {
+    if (!isKeyPart(vendor)) skip("VenderName", vendor);
+    if (!isKeyPart(app)) skip("AppName", app);
+  }
+  const std::string uninstallKey = kUninstallRoot + vendor + "-" + app;
+  const std::string productKey = "SOFTWARE\\" + vendor + "\\" + app;
+  std::string registeredFolder;
+  if (keysSound) {
+    registeredFolder = registryText(productKey, "setup_data");
+    if (registeredFolder.empty()) registeredFolder = registryText(uninstallKey, "InstallLocation");
+  }
+  const bool ours =
+      keysSound && !registeredFolder.empty() && SamePath(LongPathOf(withoutTrailingSeparator(registeredFolder)), installFolder);
+  if (keysSound && !ours) registeredElsewhere = registeredFolder;
+  auto registration = [&](StepKind kind, const std::string &path, const std::string &stop) {
+    if (ours) {
+      steps.push_back({kind, path, stop});
+      return;
+    }
+    // Named in the closing message as far as it is there.
+    const UninstStep step{kind, path, stop};
+    const bool isKey = kind == STEP_UNINSTALL_KEY || kind == STEP_PRODUCT_VALUE;
+    if (isKey ? keyExists(path) : GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES)
+      notOurs.push_back(StepLabel(step));
+  };
+
+  const ShellFolders shell;
   for (const char *key : {"ProgramIcon", "DesktopShortcut"}) {
-    for (int i = 0; i < inf.count(key); ++i) {
+    const int count = inf.count(key);
+    for (int i = 0; i < count; ++i) {
       const std::string &link = inf.get(key, i);
       const bool inShellFolder = isBelowAny(link, shell.programs) || isBelowAny(link, shell.desktops);
       if (IsPlainAbsolutePath(link) && HasExtension(link, ".lnk") && inShellFolder && fitsPath(link))
-        steps.push_back({STEP_SHORTCUT, link, std::string()});
+        registration(STEP_SHORTCUT, link, std::string());
       else
         skip(key, link);
     }
   }
 
-  if (inf.count("ProgramGroup") > 0) {
-    const std::string &group = inf.get("ProgramGroup", 0);
-    const std::string &existed = inf.get("ProgramGroup_Existed", 0);
+  // Groups and the folders that existed before them, in pairs (a reinstallation may add a second group).
+  const int groupCount = inf.count("ProgramGroup");
+  for (int i = 0; i < groupCount; ++i) {
+    const std::string group = withoutTrailingSeparator(inf.get("ProgramGroup", i));
+    const std::string existed = withoutTrailingSeparator(inf.get("ProgramGroup_Existed", i));
     const std::string programs = programsFolderOf(group, shell);
     if (!IsPlainAbsolutePath(group) || programs.empty() || !fitsPath(group)) {
       skip("ProgramGroup", group);
@@ -92,66 +202,61 @@ PlanResult UninstPlan::load(const std::string &folder) {
       // Without a sound stop the group may have been there before the installation: left alone.
       skip("ProgramGroup_Existed", existed);
     } else if (!SamePath(group, existed)) {
-      steps.push_back({STEP_PROGRAM_GROUP, group, existed});
+      registration(STEP_PROGRAM_GROUP, group, existed);
     }
   }
 
-  std::string uninstaller = inf.get("Uninstaller", 0);
-  if (!uninstaller.empty() && (!IsContainedRelativePath(uninstaller) || !fitsPath(joinPath(installFolder, uninstaller)))) {
-    skip("Uninstaller", uninstaller);
-    uninstaller.clear();
-  }
-  uninstallerPath = uninstaller.empty() ? std::string() : joinPath(installFolder, uninstaller);
-
-  std::vector<UninstStep> folders;
-  for (int i = 0; i < inf.count("DelFile"); ++i) {
-    const std::string &entry = inf.get("DelFile", i);
-    const std::string path = joinPath(installFolder, entry);
-    if (!IsContainedRelativePath(entry) || !fitsPath(path)) {
-      skip("DelFile", entry);
-      continue;
-    }
-    // The uninstaller and this file go last, when nothing else needs them.
-    if (SamePath(path, infPath) || (!uninstallerPath.empty() && SamePath(path, uninstallerPath))) continue;
-    steps.push_back({STEP_FILE, path, std::string()});
-    if (PathParts(entry).size() > 1) {
-      const std::string folder = ParentFolder(path);
-      bool listed = false;
-      for (const UninstStep &known : folders) listed = listed || SamePath(known.path, folder);
-      if (!listed) folders.push_back({STEP_FILE_FOLDERS, folder, installFolder});
-    }
-  }
-  steps.insert(steps.end(), folders.begin(), folders.end());
+  // A group made inside another installation's group goes first, so that the outer one is empty then.
+  const auto firstGroup = std::find_if(steps.begin(), steps.end(),
+                                       [](const UninstStep &s) { return s.kind == STEP_PROGRAM_GROUP; });
+  std::stable_sort(firstGroup, steps.end(), [](const UninstStep &a, const UninstStep &b) {
+    return PathParts(a.stop).size() > PathParts(b.stop).size();
+  });
 
   char windows[MAX_PATH + 1] = {};
   const UINT windowsLength = GetWindowsDirectoryA(windows, MAX_PATH);
-  for (int i = 0; i < inf.count("DelSysfile"); ++i) {
+  const int systemCount = inf.count("DelSysfile");
+  for (int i = 0; i < systemCount; ++i) {
     const std::string &name = inf.get("DelSysfile", i);
     const std::string path = joinPath(windows, name);
     if (windowsLength == 0 || windowsLength >= MAX_PATH || !IsBareFileName(name) || !fitsPath(path))
       skip("DelSysfile", name);
     else
-      steps.push_back({STEP_SYSTEM_FILE, path, std::string()});
+      registration(STEP_SYSTEM_FILE, path, std::string());
   }
 
-  const std::string &vendor = inf.get("VenderName", 0);
-  const std::string &app = inf.get("AppName", 0);
-  if (isKeyPart(vendor) && isKeyPart(app)) {
-    steps.push_back({STEP_UNINSTALL_KEY, kUninstallRoot + vendor + "-" + app, std::string()});
-    steps.push_back({STEP_PRODUCT_VALUE, "SOFTWARE\\" + vendor + "\\" + app, "SOFTWARE\\" + vendor});
-  } else {
-    if (!isKeyPart(vendor)) skip("VenderName", vendor);
-    if (!isKeyPart(app)) skip("AppName", app);
+  if (keysSound) {
+    registration(STEP_UNINSTALL_KEY, uninstallKey, std::string());
+    registration(STEP_PRODUCT_VALUE, productKey, "SOFTWARE\\" + vendor);
   }
 
-  steps.push_back({STEP_UNINST_INF, infPath, std::string()});
-  if (!uninstallerPath.empty()) {
-    steps.push_back({STEP_UNINSTALLER, uninstallerPath, std::string()});
-    // An uninstaller kept in a folder of its own leaves that folder empty.
-    if (PathParts(uninstaller).size() > 1)
-      steps.push_back({STEP_FILE_FOLDERS, ParentFolder(uninstallerPath), installFolder});
+  steps.push_back({STEP_UNINST_INF, infPath, installFolder});
+  if (!uninstallerPath.empty()) steps.push_back({STEP_UNINSTALLER, uninstallerPath, installFolder});
+
+  // The folders the installation made inside the install folder, the deepest first.
+  std::vector<std::string> folders;
+  std::unordered_set<std::string> foldersListed;
+  const int folderCount = inf.count("DelFolder");
+  for (int i = 0; i < folderCount; ++i) {
+    const std::string entry = withoutTrailingSeparator(inf.get("DelFolder", i));
+    const std::string path = joinPath(installFolder, entry);
+    if (!IsContainedRelativePath(entry) || !fitsPath(path)) {
+      skip("DelFolder", entry);
+      continue;
+    }
+    if (foldersListed.insert(PathKey(path)).second) folders.push_back(path);
   }
-  steps.push_back({STEP_INSTALL_FOLDER, installFolder, std::string()});
+  std::stable_sort(folders.begin(), folders.end(), [](const std::string &a, const std::string &b) {
+    return PathParts(a).size() > PathParts(b).size();
+  });
+  for (const std::string &path : folders) steps.push_back({STEP_FOLDER, path, installFolder});
+
+  // The install folder goes, with the parents the installation made, only when it made them: a
+  // folder that was there before (C:\Games) stays.
+  const std::string existed = withoutTrailingSeparator(inf.get("InstallFolder_Existed", 0));
+  const bool driveRoot = existed.size() == 3 && IsPlainAbsolutePath(existed + "x");
+  if ((driveRoot || IsPlainAbsolutePath(existed)) && IsBelow(installFolder, LongPathOf(existed)))
+    steps.push_back({STEP_INSTALL_FOLDER, installFolder, LongPathOf(existed)});
   return PLAN_READY;
 }
 

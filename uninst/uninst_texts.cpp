@@ -49,27 +49,60 @@ std::string RetryText(const std::string &path) {
 
 std::string ProgressCaption(const std::string &appNameW) { return appNameW + " のアンインストール"; }
 
-std::string ClosingText(const std::string &appNameW, bool cancelled, const std::string &remainingFolder,
-                        const std::vector<std::string> &left, const std::vector<std::string> &skipped,
-                        const std::vector<std::string> &notDone) {
-  std::string text = cancelled ? "アンインストールを中止しました。「" + appNameW + "」の一部が残っています。"
-                               : "「" + appNameW + "」をコンピューターから削除しました。";
-  if (!remainingFolder.empty()) {
-    text += "\n\n削除されなかったファイルが次のフォルダに残っています（セーブデータなど）。"
-            "不要な場合は手動で削除してください。\n" +
-            PathInText(remainingFolder);
+std::string IncompleteText(const std::string &infPath) {
+  return "アンインストール情報が途中で切れているか、壊れています。安全のため、何も削除しませんでした。" +
+         fileName(infPath);
+}
+
+std::string AlreadyRunningText() {
+  return "このフォルダのアンインストールは既に実行中です。終わるまでお待ちください。";
+}
+
+std::string ClosingText(const ClosingFacts &facts) {
+  const bool stopped = facts.cancelled || facts.held;
+  std::string text;
+  if (facts.cancelled)
+    text = "アンインストールを中止しました。「" + facts.appNameW + "」はまだコンピューターに残っています。";
+  else if (facts.held)
+    text = "「" + facts.appNameW + "」の一部を削除できませんでした。";
+  else
+    text = "「" + facts.appNameW + "」をコンピューターから削除しました。";
+  if (stopped) {
+    text += "\n\nアンインストールの情報とアンインストーラーは残してあります。ゲームを終了してから、"
+            "もう一度アンインストールすると残りを削除できます。";
   }
-  if (!left.empty()) {
+  if (!facts.remainingFolder.empty()) {
+    text += stopped ? "\n\nゲームのファイルが次のフォルダに残っています。\n"
+                    : "\n\n削除されなかったファイルが次のフォルダに残っています（セーブデータなど）。"
+                      "不要な場合は手動で削除してください。\n";
+    text += PathInText(facts.remainingFolder);
+  }
+  if (!facts.left.empty()) {
     text += "\n\n次の項目は削除できませんでした：";
-    appendList(text, left);
+    appendList(text, facts.left);
   }
-  if (!notDone.empty()) {
+  if (!facts.notDone.empty()) {
     text += "\n\n次の項目は削除していません：";
-    appendList(text, notDone);
+    appendList(text, facts.notDone);
   }
-  if (!skipped.empty()) {
+  if (!facts.links.empty()) {
+    text += "\n\n次のリンクはインストールで作られたものではないため、リンク先とともに残しました：";
+    appendList(text, facts.links);
+  }
+  if (!facts.uncounted.empty()) {
+    text += "\n\n次のファイルはWindowsに元からあったものかもしれないため、残しました：";
+    appendList(text, facts.uncounted);
+  }
+  if (!facts.notOurs.empty()) {
+    text += facts.registeredElsewhere.empty()
+                ? "\n\nこの製品の登録が見つからないため、次の項目は削除していません："
+                : "\n\nこの製品は別のフォルダ（" + PathInText(facts.registeredElsewhere) +
+                      "）に登録されているため、次の項目は削除していません：";
+    appendList(text, facts.notOurs);
+  }
+  if (!facts.skipped.empty()) {
     text += "\n\nアンインストール情報の次の値は、インストールで作られたものとして正しくないため無視しました：";
-    appendList(text, skipped);
+    appendList(text, facts.skipped);
   }
   return text;
 }

@@ -23,9 +23,23 @@ std::string RetryText(const std::string &path);
 // The progress window's caption.
 std::string ProgressCaption(const std::string &appNameW);
 
-// The closing message. remainingFolder: the install folder when it is still there, else "".
-// left: what could not be removed; skipped: "Key = value" of values ignored as unsafe; notDone:
-// what a cancel left untouched (empty unless cancelled).
-std::string ClosingText(const std::string &appNameW, bool cancelled, const std::string &remainingFolder,
-                        const std::vector<std::string> &left, const std::vector<std::string> &skipped,
-                        const std::vector<std::string> &notDone);
+// uninst.inf lacks keys every installation writes.
+std::string IncompleteText(const std::string &infPath);
+// Another uninstallation of the same folder is running.
+std::string AlreadyRunningText();
+
+// What the closing message reports.
+struct ClosingFacts {
+  std::string appNameW;
+  bool cancelled = false;  // the player cancelled at a question
+  bool held = false;       // stopped because a recorded item could not be removed
+  std::string remainingFolder;  // the install folder when it is still there and worth naming, else ""
+  std::vector<std::string> left;       // could not be removed
+  std::vector<std::string> notDone;    // not tried, because the run stopped
+  std::vector<std::string> links;      // links kept with what they lead to
+  std::vector<std::string> uncounted;  // Windows-folder files that may be the system's
+  std::string registeredElsewhere;     // the folder the product's registration names, if not this one
+  std::vector<std::string> notOurs;    // registration items kept for that reason
+  std::vector<std::string> skipped;    // "Key = value" of values ignored as unsafe
+};
+std::string ClosingText(const ClosingFacts &facts);

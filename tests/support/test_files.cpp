@@ -82,7 +82,10 @@ void RemoveTree(const std::string &folder) {
       if (name == "." || name == "..") continue;
       std::string path = base + "\\" + name;
       SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        // A link: only the link goes, never what it leads to.
+        if (!RemoveDirectoryA(path.c_str())) DeleteFileA(path.c_str());
+      } else if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
         RemoveTree(path);
       } else {
         DeleteFileA(path.c_str());

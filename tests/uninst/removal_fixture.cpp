@@ -30,6 +30,8 @@ FullInstall::FullInstall() : FakeInstall(kFolder) {
   also(vendorGroup);
   MakeFile(*this, desktopLink, "link");
   MakeFile(*this, systemFile, "ini");
+  // The installation counted itself as the ini's one user.
+  SetSharedCount(*this, systemFile, 1);
   MakeKey(*this, uninstallKey, "DisplayName", "表示テスト");
   MakeKey(*this, productKey, "setup_data", std::string(kFolder) + "\\");
   also("HKLM\\" + vendorKey);
@@ -41,8 +43,10 @@ FullInstall::FullInstall() : FakeInstall(kFolder) {
                .add("AppNameW", {"表示テスト"})
                .add("DelFile", {"hyouji.exe", "data\\system.dat", "data\\script\\表1.dat", "data\\map\\castle.map",
                                 "save\\readme.txt"})
+               .add("DelFolder", {"data", "data\\script", "data\\map", "save"})
                .add("DelSysfile", {"hyouji.ini"})
                .add("DesktopShortcut", {desktopLink})
+               .add("InstallFolder_Existed", {"C:\\Program Files"})
                .add("ProgramGroup", {group})
                .add("ProgramGroup_Existed", {programs})
                .add("ProgramIcon", {group + "\\表示テスト.lnk", group + "\\アンインストール.lnk"})

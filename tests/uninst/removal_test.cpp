@@ -2,7 +2,10 @@
 // the player made stays and is named; a file in use is asked about.
 #include <windows.h>
 
+#include <shlobj.h>
+
 #include <string>
+#include <vector>
 
 #include "gtest/gtest.h"
 #include "tests/support/responder.h"
@@ -93,7 +96,17 @@ TEST(Removal, AFileInUseIsAskedAboutAndRetryAfterItClosesFinishesTheJob) {
   EXPECT_EQ(run.code, UNINST_ALL_REMOVED);
 }
 
-TEST(Removal, CancelAtAFileInUseStopsThereAndSaysWhatWasLeft) {
+// The files left, as the uninst.inf that a stopped run keeps lists them.
+std::vector<std::string> recordedFiles(const FullInstall &install) {
+  UninstPlan plan;
+  std::vector<std::string> files;
+  if (plan.load(install.folder()) != PLAN_READY) return files;
+  for (const UninstStep &s : plan.steps)
+    if (s.kind == STEP_FILE) files.push_back(s.path.substr(install.folder().size() + 1));
+  return files;
+}
+
+TEST(Removal, CancelAtAFileInUseLeavesAWorkingRegisteredGameThatCanBeUninstalledAgain) {
   FullInstall install;
   HANDLE held = CreateFileA(install.path("data\\map\\castle.map").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                             OPEN_EXISTING, 0, nullptr);
@@ -102,38 +115,57 @@ TEST(Removal, CancelAtAFileInUseStopsThereAndSaysWhatWasLeft) {
   user.expect("ファイルを削除できません。", IDRETRY);  // still running: asked again
   user.expect("ファイルを削除できません。", IDCANCEL);
   const Outcome run = uninstall(install.folder(), false);
-  CloseHandle(held);
   user.verifyAllAnswered();
   EXPECT_TRUE(run.cancelled);
   EXPECT_EQ(run.code, UNINST_SOMETHING_LEFT);
-  // Before the file: gone; the file and everything after it: there.
+  // Files before it: gone; the file, the files after it and the whole registration: there.
   EXPECT_FALSE(Exists(install.path("data\\script\\表1.dat")));
-  EXPECT_FALSE(Exists(install.group));
   EXPECT_TRUE(Exists(install.path("data\\map\\castle.map")));
   EXPECT_TRUE(Exists(install.path("save\\readme.txt")));
+  EXPECT_TRUE(Exists(install.group + "\\表示テスト.lnk"));
+  EXPECT_TRUE(Exists(install.desktopLink));
   EXPECT_TRUE(Exists(install.systemFile));
   EXPECT_TRUE(KeyExists(install.uninstallKey));
-  EXPECT_TRUE(Exists(install.path("uninst.inf")));
-  EXPECT_TRUE(contains(run.closing, "アンインストールを中止しました。")) << Utf8FromCp932(run.closing);
+  EXPECT_TRUE(ValueExists(install.productKey, "setup_data"));
+  EXPECT_TRUE(Exists(install.path("uninst.exe")));
+  EXPECT_EQ(recordedFiles(install), (std::vector<std::string>{"data\\map\\castle.map", "save\\readme.txt"}));
+  // The message says what is there: the game, not "saved games".
+  EXPECT_TRUE(contains(run.closing, "アンインストールを中止しました。「表示テスト」はまだコンピューターに残っています。"))
+      << Utf8FromCp932(run.closing);
+  EXPECT_FALSE(contains(run.closing, "セーブデータ")) << Utf8FromCp932(run.closing);
   EXPECT_TRUE(contains(run.closing, install.path("data\\map\\castle.map")));
-  EXPECT_TRUE(contains(run.closing, install.systemFile));
   EXPECT_TRUE(contains(run.closing, "HKEY_LOCAL_MACHINE\\" + install.uninstallKey));
+
+  // The game ends; the next run removes the rest.
+  CloseHandle(held);
+  const Outcome again = uninstall(install.folder(), true);
+  expectRecordedItemsGone(install);
+  EXPECT_FALSE(Exists(install.folder()));
+  EXPECT_EQ(again.code, UNINST_ALL_REMOVED);
 }
 
-TEST(Removal, SilentlyAFileInUseIsLeftWithoutAQuestion) {
+TEST(Removal, SilentlyAFileInUseIsLeftWithoutAQuestionAndTheRegistrationWaitsForIt) {
   FullInstall install;
   HANDLE held = CreateFileA(install.path("hyouji.exe").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                             OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   Responder user;  // any question fails the test
   const Outcome run = uninstall(install.folder(), true);
-  CloseHandle(held);
   EXPECT_TRUE(user.prompts().empty());
   EXPECT_TRUE(Exists(install.path("hyouji.exe")));
   EXPECT_FALSE(Exists(install.path("data\\system.dat")));
-  EXPECT_FALSE(KeyExists(install.uninstallKey));
+  EXPECT_TRUE(KeyExists(install.uninstallKey));
+  EXPECT_TRUE(ValueExists(install.productKey, "setup_data"));
+  EXPECT_TRUE(Exists(install.group + "\\表示テスト.lnk"));
+  EXPECT_TRUE(Exists(install.path("uninst.exe")));
+  EXPECT_EQ(recordedFiles(install), std::vector<std::string>{"hyouji.exe"});
   EXPECT_EQ(run.code, UNINST_SOMETHING_LEFT);
   EXPECT_TRUE(contains(run.closing, "次の項目は削除できませんでした：\n" + install.path("hyouji.exe")));
+
+  CloseHandle(held);
+  const Outcome again = uninstall(install.folder(), true);
+  expectRecordedItemsGone(install);
+  EXPECT_EQ(again.code, UNINST_ALL_REMOVED);
 }
 
 TEST(Removal, ItemsAlreadyGoneAreNoFailure) {
@@ -155,6 +187,10 @@ TEST(Removal, AnUninstallerInAFolderOfItsOwnLeavesNoFolderBehind) {
                        .add("AppName", {"Nested"})
                        .add("AppNameW", {"入れ子"})
                        .add("DelFile", {"game.exe"})
+                       .add("DelFolder", {"tools"})
+                       .add("InstallFolder_Existed", {"C:\\"})
+                       .add("ProgramGroup", {ShellPath(CSIDL_COMMON_PROGRAMS)})
+                       .add("ProgramGroup_Existed", {ShellPath(CSIDL_COMMON_PROGRAMS)})
                        .add("Uninstaller", {"tools\\uninst.exe"})
                        .add("VenderName", {"Velk"}));
   const Outcome run = uninstall(install.folder(), true);
@@ -162,14 +198,14 @@ TEST(Removal, AnUninstallerInAFolderOfItsOwnLeavesNoFolderBehind) {
   EXPECT_EQ(run.code, UNINST_ALL_REMOVED);
 }
 
-TEST(Removal, TheStepsFollowTheOrderShortcutsGroupFilesFoldersSystemRegistryThenItsOwnFiles) {
+TEST(Removal, TheStepsFollowTheOrderFilesShortcutsGroupSystemRegistryThenItsOwnFilesAndFolders) {
   FullInstall install;
   UninstPlan plan;
   ASSERT_EQ(plan.load(install.folder()), PLAN_READY);
   ASSERT_FALSE(plan.steps.empty());
   for (size_t i = 1; i < plan.steps.size(); ++i)
     EXPECT_LE(plan.steps[i - 1].kind, plan.steps[i].kind) << "step " << i << ": " << Utf8FromCp932(plan.steps[i].path);
-  EXPECT_EQ(plan.steps.front().path, install.group + "\\表示テスト.lnk");
+  EXPECT_EQ(plan.steps.front().path, install.path("hyouji.exe"));
   EXPECT_EQ(plan.steps.back().kind, STEP_INSTALL_FOLDER);
   EXPECT_TRUE(plan.skipped.empty());
 }

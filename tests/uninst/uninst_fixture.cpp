@@ -3,7 +3,10 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 
+#include <functional>
+
 #include "config/reg_key.h"
+#include "tests/support/dialog_driver.h"
 #include "gtest/gtest.h"
 #include "tests/support/test_files.h"
 #include "uninst/remover.h"
@@ -35,6 +38,11 @@ FakeInstall::FakeInstall(const std::string &folder) : folder_(folder) {
 
 FakeInstall::~FakeInstall() {
   RemoveTree(folder_);
+  for (const auto &value : values_) {
+    RegKey handle;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, value.first.c_str(), 0, KEY_SET_VALUE, handle.out()) == ERROR_SUCCESS)
+      RegDeleteValueA(handle.get(), value.second.c_str());
+  }
   for (const std::string &other : others_) {
     if (other.compare(0, 5, "HKLM\\") == 0) {
       DeleteTree(other.substr(5));
@@ -90,6 +98,32 @@ bool ValueExists(const std::string &key, const char *name) {
   return RegQueryValueExA(handle.get(), name, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
 }
 
+namespace {
+const char kSharedFilesKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+}
+
+DWORD SharedCount(const std::string &path) {
+  RegKey handle;
+  DWORD count = 0, size = sizeof count;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedFilesKey, 0, KEY_READ, handle.out()) != ERROR_SUCCESS) return 0;
+  if (RegQueryValueExA(handle.get(), path.c_str(), nullptr, nullptr, reinterpret_cast<BYTE *>(&count), &size) !=
+      ERROR_SUCCESS)
+    return 0;
+  return count;
+}
+
+void SetSharedCount(FakeInstall &owner, const std::string &path, DWORD count) {
+  RegKey handle;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kSharedFilesKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, handle.out(),
+                            nullptr),
+            ERROR_SUCCESS);
+  if (count == 0)
+    RegDeleteValueA(handle.get(), path.c_str());
+  else
+    RegSetValueExA(handle.get(), path.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE *>(&count), sizeof count);
+  owner.alsoValue(kSharedFilesKey, path);
+}
+
 SilentRun RunSilently(const std::string &installFolder) {
   SilentRun run;
   UninstPlan plan;
@@ -102,6 +136,57 @@ SilentRun RunSilently(const std::string &installFolder) {
   run.closing = work.closingText();
   run.skipped = plan.skipped;
   return run;
+}
+
+namespace {
+// The host's name of a path of the prefix; "" when the system is not Wine.
+std::string hostName(const std::string &path) {
+  typedef char *(CDECL * UnixName)(LPCWSTR);
+  const UnixName unixName = reinterpret_cast<UnixName>(
+      reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+  if (unixName == nullptr) return std::string();
+  wchar_t wide[MAX_PATH + 1] = {};
+  MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH);
+  char *name = unixName(wide);
+  if (name == nullptr) return std::string();
+  std::string result = name;
+  HeapFree(GetProcessHeap(), 0, name);
+  return result;
+}
+}  // namespace
+
+namespace {
+// Runs a host program on the host's names of the paths and waits until done() holds.
+bool runOnHost(const char *program, const std::string &arguments, const std::function<bool()> &done) {
+  // Started as the system starts a host program: it runs on its own, so the outcome is awaited
+  // rather than the process.
+  std::string commandLine = std::string(program) + " " + arguments;
+  const std::string windowsName = std::string("Z:") + program;
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessA(windowsName.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process))
+    return false;
+  if (process.hProcess != nullptr) CloseHandle(process.hProcess);
+  if (process.hThread != nullptr) CloseHandle(process.hThread);
+  return driver::WaitUntil(done);
+}
+}  // namespace
+
+bool MakeFolderLink(const std::string &link, const std::string &target) {
+  const std::string hostLink = hostName(link), hostTarget = hostName(target);
+  if (hostLink.empty() || hostTarget.empty()) return false;
+  return runOnHost("/bin/ln", "-s " + hostTarget + " " + hostLink, [&] {
+    const DWORD attributes = GetFileAttributesA(link.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+  });
+}
+
+bool RemoveFolderLink(const std::string &link) {
+  const std::string hostLink = hostName(link);
+  if (hostLink.empty()) return false;
+  return runOnHost("/bin/rm", "-f " + hostLink, [&] { return GetFileAttributesA(link.c_str()) == INVALID_FILE_ATTRIBUTES; });
 }
 
 void DeleteTree(const std::string &key) { SHDeleteKeyA(HKEY_LOCAL_MACHINE, key.c_str()); }

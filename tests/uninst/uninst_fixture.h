@@ -39,10 +39,13 @@ class FakeInstall {
 
   // Removed at the end too: a full file or folder path, or a registry key "HKLM\\...".
   void also(const std::string &pathOrKey) { others_.push_back(pathOrKey); }
+  // Removed at the end too: one value of an HKLM key.
+  void alsoValue(const std::string &key, const std::string &name) { values_.emplace_back(key, name); }
 
  private:
   std::string folder_;
   std::vector<std::string> others_;
+  std::vector<std::pair<std::string, std::string>> values_;
 };
 
 // Writes a file at a full path (folders made), remembered by `owner` for removal.
@@ -50,6 +53,9 @@ void MakeFile(FakeInstall &owner, const std::string &path, const std::string &by
 // An HKLM key with one text value, remembered by `owner` for removal.
 void MakeKey(FakeInstall &owner, const std::string &key, const char *name, const std::string &value);
 bool KeyExists(const std::string &key);
+// The system's count of installations that use a shared file (0: none counted); setting 0 removes it.
+DWORD SharedCount(const std::string &path);
+void SetSharedCount(FakeInstall &owner, const std::string &path, DWORD count);
 bool ValueExists(const std::string &key, const char *name);
 
 // The outcome of one uninstallation run in this process without questions.
@@ -60,6 +66,12 @@ struct SilentRun {
   std::vector<std::string> skipped;
 };
 SilentRun RunSilently(const std::string &installFolder);
+
+// Makes link a link to the folder target, as the system's file system has them (a symbolic link of
+// the host below the prefix, which the system reports as a reparse point). False when it cannot.
+bool MakeFolderLink(const std::string &link, const std::string &target);
+// Removes such a link (the system's own functions cannot); false when it cannot.
+bool RemoveFolderLink(const std::string &link);
 
 // Deletes a registry key under HKLM with everything below it.
 void DeleteTree(const std::string &key);
