@@ -93,8 +93,9 @@ PlanResult UninstPlan::inspect(const std::string &folder) {
   skipped.clear();
   notOurs.clear();
   registeredElsewhere.clear();
-  // Long names: C:\PROGRA~1 must meet the same rules as C:\Program Files.
-  installFolder = withoutTrailingSeparator(LongPathOf(withoutTrailingSeparator(folder)));
+  // Long names: C:\PROGRA~1 must meet the same rules as C:\Program Files. Only a full path is one.
+  installFolder = withoutTrailingSeparator(folder);
+  if (IsPlainAbsolutePath(installFolder)) installFolder = withoutTrailingSeparator(LongPathOf(installFolder));
   infPath = joinPath(installFolder, "uninst.inf");
   if (IsProtectedFolder(installFolder)) return PLAN_PROTECTED;
   if (!fitsPath(infPath)) return PLAN_NO_FILE;

@@ -70,7 +70,7 @@ std::vector<HostileCase> hostileCases() {
        "%PROGRAMS%\\BaitGroup\\Sub"},
       {"ProgramGroup_Existed", "%PROGRAMS%\\Other", BAIT_FOLDER, "%PROGRAMS%\\BaitGroup", "ProgramGroup",
        "%PROGRAMS%\\BaitGroup"},
-      {"ProgramGroup", "%PROGRAMS%", BAIT_FOLDER, "%PROGRAMS%", "ProgramGroup_Existed", "%STARTMENU%"},
+      {"ProgramGroup_Existed", "%STARTMENU%", BAIT_FOLDER, "%PROGRAMS%", "ProgramGroup", "%PROGRAMS%"},
       // Registry names are single key names.
       {"VenderName", "Bait\\Inner", BAIT_VALUE, "SOFTWARE\\Bait\\Inner\\Game", nullptr, ""},
       {"AppName", "Game\\Inner", BAIT_VALUE, "SOFTWARE\\Safe\\Game\\Inner", nullptr, ""},
@@ -81,8 +81,14 @@ std::vector<HostileCase> hostileCases() {
 }
 
 InfText hostileInf(const HostileCase &c) {
-  std::map<std::string, std::string> values = {{"AppName", "Game"},       {"AppNameW", "敵対テスト"},
-                                               {"DelFile", "game.exe"},   {"Uninstaller", "uninst.exe"},
+  const std::string programs = ShellPath(CSIDL_COMMON_PROGRAMS);
+  std::map<std::string, std::string> values = {{"AppName", "Game"},
+                                               {"AppNameW", "敵対テスト"},
+                                               {"DelFile", "game.exe"},
+                                               {"InstallFolder_Existed", "C:\\"},
+                                               {"ProgramGroup", programs},
+                                               {"ProgramGroup_Existed", programs},
+                                               {"Uninstaller", "uninst.exe"},
                                                {"VenderName", "Safe"}};
   std::map<std::string, std::vector<std::string>> statements;
   for (const auto &v : values) statements[v.first] = {v.second};
@@ -106,6 +112,9 @@ TEST(HostileUninstInf, EveryValueThatLeavesItsPlaceIsSkippedNamedAndHarmless) {
     install.file("game.exe");
     install.file("uninst.exe");
     install.writeInf(hostileInf(c));
+    // Registered to this folder, so that the registration's values are judged too.
+    MakeKey(install, "SOFTWARE\\Safe\\Game", "setup_data", std::string(kInstall) + "\\");
+    install.also("HKLM\\SOFTWARE\\Safe");
     bool madeFolder = false;
     if (c.baitKind == BAIT_FILE) {
       MakeFile(install, bait, "bait");

@@ -4,6 +4,8 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -87,11 +89,13 @@ TEST(UninstallerProgram, SilentRunsGiveTheExitCodeOfWhatHappened) {
     const char *what;
     const char *playerFile;  // a file the game made, or null
     bool removeInf;
+    bool cutInf;
     int code;
   } cases[] = {
-      {"everything recorded", nullptr, false, UNINST_ALL_REMOVED},
-      {"a saved game stays", "save\\save01.dat", false, UNINST_SOMETHING_LEFT},
-      {"no uninst.inf", nullptr, true, UNINST_NOTHING_DONE},
+      {"everything recorded", nullptr, false, false, UNINST_ALL_REMOVED},
+      {"a saved game stays", "save\\save01.dat", false, false, UNINST_SOMETHING_LEFT},
+      {"no uninst.inf", nullptr, true, false, UNINST_NOTHING_DONE},
+      {"an uninst.inf cut off in the middle", nullptr, false, true, UNINST_NOTHING_DONE},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -99,11 +103,16 @@ TEST(UninstallerProgram, SilentRunsGiveTheExitCodeOfWhatHappened) {
     installRealUninstaller(install);
     if (c.playerFile != nullptr) install.file(c.playerFile, "saved");
     if (c.removeInf) DeleteFileA(install.path("uninst.inf").c_str());
+    if (c.cutInf) {
+      const std::string whole = ReadBytes(install.path("uninst.inf"));
+      WriteBytes(install.path("uninst.inf"), whole.substr(0, whole.size() / 2));
+    }
     HANDLE process = start(install.path("uninst.exe"), "/S");
     ASSERT_NE(process, nullptr) << "cannot start the uninstaller: error " << GetLastError();
     EXPECT_EQ(finish(process), c.code);
     if (c.code == UNINST_NOTHING_DONE) {
       EXPECT_TRUE(Exists(install.path("uninst.exe")));
+      EXPECT_TRUE(Exists(install.path("data\\system.dat")));
       EXPECT_TRUE(Exists(install.path("hyouji.exe")));
       EXPECT_TRUE(KeyExists(install.uninstallKey));
     } else {
@@ -166,6 +175,65 @@ TEST(UninstallerProgram, NoToTheQuestionRemovesNothing) {
   EXPECT_TRUE(Exists(install.group + "\\表示テスト.lnk"));
   EXPECT_TRUE(KeyExists(install.uninstallKey));
   EXPECT_TRUE(driver::WaitUntil([] { return tempCopies().empty(); })) << tempCopies().size() << " copies left";
+}
+
+TEST(UninstallerProgram, AnUninstallerInAFolderBelowFindsItsInstallation) {
+  FullInstall install;
+  DeleteFileA(install.path("uninst.exe").c_str());
+  const std::string program = install.path("tools\\uninst.exe");
+  MakeFolders(install.path("tools"));
+  ASSERT_TRUE(CopyFileA(builtUninstaller().c_str(), program.c_str(), FALSE));
+  std::string inf = ReadBytes(install.path("uninst.inf"));
+  const std::string was = "Uninstaller =\r\n\t\"uninst.exe\"";
+  ASSERT_NE(inf.find(was), std::string::npos);
+  inf.replace(inf.find(was), was.size(), "Uninstaller =\r\n\t\"tools\\uninst.exe\";\r\nDelFolder =\r\n\t\"tools\"");
+  WriteBytes(install.path("uninst.inf"), inf);
+  EXPECT_EQ(finish(start(program, "/S")), UNINST_ALL_REMOVED);
+  EXPECT_FALSE(Exists(install.path("hyouji.exe")));
+  EXPECT_FALSE(KeyExists(install.uninstallKey));
+  EXPECT_TRUE(driver::WaitUntil([&] { return !Exists(install.folder()); }));
+  EXPECT_TRUE(driver::WaitUntil([] { return tempCopies().empty() && !copyStillRuns(); }));
+}
+
+TEST(UninstallerProgram, TwoRunsAtOnceOneRemovesTheOtherRefuses) {
+  FullInstall install;
+  installRealUninstaller(install);
+  HANDLE first = start(install.path("uninst.exe"), "/S");
+  HANDLE second = start(install.path("uninst.exe"), "/S");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  int codes[] = {finish(first), finish(second)};
+  std::sort(std::begin(codes), std::end(codes));
+  EXPECT_EQ(codes[0], UNINST_ALL_REMOVED);
+  EXPECT_EQ(codes[1], UNINST_NOTHING_DONE);
+  // The one that said everything is gone told the truth.
+  EXPECT_FALSE(Exists(install.path("uninst.exe")));
+  EXPECT_FALSE(Exists(install.folder()));
+  EXPECT_TRUE(driver::WaitUntil([] { return tempCopies().empty() && !copyStillRuns(); }));
+}
+
+TEST(UninstallerProgram, AFolderHeldByAnotherProgramIsReportedAsLeft) {
+  FullInstall install;
+  installRealUninstaller(install);
+  // A program whose current folder is the install folder, as a command prompt opened there.
+  std::string commandLine = "\"" + WindowsPath() + "\\notepad.exe\"";
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION holder = {};
+  ASSERT_TRUE(CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, install.folder().c_str(),
+                             &startup, &holder));
+  WaitForInputIdle(holder.hProcess, 10000);
+  const int code = finish(start(install.path("uninst.exe"), "/S"));
+  const bool folderStayed = Exists(install.folder());
+  TerminateProcess(holder.hProcess, 0);
+  WaitForSingleObject(holder.hProcess, 10000);
+  CloseHandle(holder.hProcess);
+  CloseHandle(holder.hThread);
+  EXPECT_TRUE(folderStayed);
+  EXPECT_EQ(code, UNINST_SOMETHING_LEFT);
+  EXPECT_FALSE(Exists(install.path("hyouji.exe")));
+  EXPECT_TRUE(driver::WaitUntil([&] { return !Exists(install.path("uninst.exe")); }));
+  EXPECT_TRUE(driver::WaitUntil([] { return tempCopies().empty() && !copyStillRuns(); }));
 }
 
 }  // namespace
