@@ -5,11 +5,48 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/inst_settings.h"
 #include "copy/directories.h"
 #include "framework/ui_text.h"
 #include "sysinfo/access_rights.h"
+
+namespace {
+// The folder without its final backslash (a drive root keeps it).
+std::string WithoutFinalBackslash(const char *folder) {
+  std::vector<char> buffer(folder, folder + std::strlen(folder) + 1);
+  PathRemoveBackslashA(buffer.data());
+  return buffer.data();
+}
+
+bool Listed(const std::vector<std::string> &folders, const std::string &folder) {
+  for (const std::string &each : folders)
+    if (lstrcmpiA(each.c_str(), folder.c_str()) == 0) return true;
+  return false;
+}
+
+// Every folder from folder up to, not including, the one that was there (before) is this run's, also those of
+// a failed attempt.
+void NoteFoldersMade(const std::string &folder, const std::string &before, std::vector<std::string> &made) {
+  std::vector<char> walk(folder.begin(), folder.end());
+  walk.push_back('\0');
+  while (lstrcmpiA(walk.data(), before.c_str()) != 0 && PathIsDirectoryA(walk.data())) {
+    if (!Listed(made, walk.data())) made.push_back(walk.data());
+    if (!PathRemoveFileSpecA(walk.data())) break;
+  }
+}
+
+// folder, or the deepest folder above it that this run did not make: a folder made at an earlier press of the
+// start button (whose shortcut dialog was then cancelled) was not there before the installation either.
+std::string ExistedBeforeRun(const std::string &folder, const std::vector<std::string> &madeByRun) {
+  std::vector<char> walk(folder.begin(), folder.end());
+  walk.push_back('\0');
+  while (Listed(madeByRun, walk.data()))
+    if (!PathRemoveFileSpecA(walk.data())) break;
+  return walk.data();
+}
+}  // namespace
 
 int InstSettings::checkInstDir(const InstTypeInfo &type, const char *src, const char *dest) {
   const size_t folderLength = std::strlen(dest);
@@ -35,7 +72,12 @@ int InstSettings::checkInstDir(const InstTypeInfo &type, const char *src, const 
     if (additive) return INSTDIR_ERROR;
     std::string text = "指定されたフォルダ" + folder + "は存在しません。作成しますか？";
     if (showMessage(text.c_str(), "確認", MB_YESNO | MB_ICONQUESTION) != IDYES) return INSTDIR_DECLINED;
-    if (!makeDirectory(dest, nullptr)) return INSTDIR_ERROR;
+    std::vector<char> existed(folderLength + 1, '\0');
+    bool made = makeDirectory(dest, existed.data());
+    const std::string before = WithoutFinalBackslash(existed.data());
+    NoteFoldersMade(WithoutFinalBackslash(dest), before, installFoldersMade);
+    if (!made) return INSTDIR_ERROR;
+    installFolderExisted = ExistedBeforeRun(before, installFoldersMade);
   } else {
     if (!CheckFolderRights(dest)) {
       std::string text = "現在のユーザは指定されたフォルダ\"" + folder +
@@ -49,6 +91,7 @@ int InstSettings::checkInstDir(const InstTypeInfo &type, const char *src, const 
                          "が上書きされる恐れがあります。続行しますか？";
       if (showMessage(text.c_str(), "確認", MB_YESNO | MB_ICONQUESTION) != IDYES) return INSTDIR_DECLINED;
     }
+    installFolderExisted = ExistedBeforeRun(WithoutFinalBackslash(dest), installFoldersMade);
   }
 
   if (prepared) return INSTDIR_OK;

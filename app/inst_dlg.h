@@ -41,7 +41,8 @@ class CInstDlg : public Dialog {
   void checkSpace();
   // Runs the prepared copy with its own message loop, then finishes (finishInst) or rolls back and ends.
   void runFileCopy();
-  // After a completed copy: shortcuts, uninstall entry, setup_data, uninst.inf, the final view (phase 3).
+  // After a completed copy: shortcuts, uninstall entry, setup_data, the Windows-folder file, uninst.inf, the
+  // final view (phase 3).
   void finishInst();
 
   // Status text of the copy for progress fraction f after elapsedMs; bar is set to the bar position to show,
@@ -108,7 +109,6 @@ class CInstDlg : public Dialog {
   // Start button pieces.
   void runStartSequence();
   void runExitSequence();
-  void copyToWindowsFolder(const std::string &src);
   // After the completion message: the game is installed, but what an uninstaller needs is missing.
   void warnNotRemovable(const char *instDir, bool entryWritten, bool uninstInfWritten);
 

@@ -6,6 +6,7 @@
 #include <list>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "config/inf_ctrl.h"
 #include "config/inst_type.h"
@@ -51,7 +52,13 @@ class InstSettings {
   // The entry in the system's list of installed programs; an additional installation only adds its KB to the
   // entry's EstimatedSize. True when it was written.
   bool registerUninstInfo(const char *instDir);
-  // Writes (or, in an additional installation, extends) uninst.inf in instDir. True when it was written.
+  // After a completed full installation into instDir: the CopyToWinDir file from sourceFolder (a disc path
+  // ending in a backslash) into the Windows folder, counted in the system's shared-file counts. A file there
+  // that no count covers (it came with the system) is left alone. Sets windowsFileRecorded when this
+  // installation holds a reference to the file. True when the file was copied.
+  bool copyWindowsFile(const std::string &sourceFolder, const char *instDir);
+  // Writes (or, in an additional installation, extends) uninst.inf in instDir. A full installation over an
+  // earlier one of the same product keeps what that one recorded and is still there. True when written.
   bool writeUninstInf(const char *instDir);
 
   // KB of the type's entries in the source folder src: counted once per type and source folder in a run,
@@ -73,8 +80,11 @@ class InstSettings {
   std::string desktopShortcutPath;       // desktop shortcut file, empty when none was made
   std::list<std::string> programIcons;   // start-menu shortcut files made, in menu order
   bool additive = false;                 // AdditiveInstall is "enable"
+  std::string installFolderExisted;      // deepest folder on the way to the install folder that was there before
+  std::string windowsFileRecorded;       // the CopyToWinDir name this installation counts a reference to, or empty
   MessageRoutine messageRoutine;         // ShowPrompt unless replaced
 
  private:
   std::map<std::string, DWORD> entryKBCounted;  // by type name and source folder
+  std::vector<std::string> installFoldersMade;  // folders checkInstDir made in this run, without final backslash
 };

@@ -1,5 +1,5 @@
-// The start button: the checks and questions before the copy, the shortcut dialog, the copy, and the file
-// copied into the Windows folder; in the final view the same button ends the installer.
+// The start button: the checks and questions before the copy, the shortcut dialog and the copy; in the final
+// view the same button ends the installer.
 #include <windows.h>
 #include <shlwapi.h>
 
@@ -9,7 +9,6 @@
 #include "app/name_reserve.h"
 #include "app/path_text.h"
 #include "copy/drive_space.h"
-#include "framework/disc_files.h"
 #include "framework/ui_text.h"
 #include "ui/shortcut_dlg.h"
 
@@ -102,21 +101,4 @@ void CInstDlg::runStartSequence() {
 
   startButton.EnableWindow(false);
   runFileCopy();
-  // Only a completed installation puts a file into the Windows folder, where it is recorded for removal.
-  if (phase == PHASE_DONE) copyToWindowsFolder(src);
-}
-
-void CInstDlg::copyToWindowsFolder(const std::string &src) {
-  const std::string &name = settings.inf.get("CopyToWinDir", 0);
-  if (name.empty()) return;
-  char windows[MAX_PATH] = {};
-  UINT length = GetWindowsDirectoryA(windows, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return;
-  std::string target = windows;
-  AddBackslash(target);
-  target += name;
-  // The source folder ends in a backslash: a disc path (cp932), the target the system's bytes.
-  std::string origin = src + name;
-  if (target.size() >= MAX_PATH || origin.size() >= MAX_PATH) return;
-  CopyDiscFile(origin, target, false);
 }

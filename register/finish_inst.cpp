@@ -67,6 +67,8 @@ void CInstDlg::finishInst() {
     product.open(productKey.c_str(), MODE_UPDATE, HKEY_LOCAL_MACHINE);
     product.set("setup_data", instDir);
     product.close(true);
+    // Only a completed installation puts a file into the Windows folder, recorded in uninst.inf below.
+    settings.copyWindowsFile(getSourcePath(""), instDir);
   } else {
     settings.registerUninstInfo(instDir);  // adds this installation's KB to the entry's size
   }

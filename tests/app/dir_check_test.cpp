@@ -194,4 +194,40 @@ TEST_F(CheckInstDirTest, MessagesGoThroughTheMessageRoutine) {
   user.verifyAllAnswered();
 }
 
+TEST_F(CheckInstDirTest, KeepsTheDeepestFolderThatWasThereBeforeTheInstallation) {
+  load("");
+  // One run of the installer: each press of the start button checks again, the shortcut dialog cancelled
+  // between them (reset); a folder made at an earlier press was not there before either.
+  struct Press {
+    std::string dest;
+    const char *question;
+  } presses[] = {
+      {dest_ + "\\sub\\", "は存在しません。作成しますか？"},
+      {dest_ + "\\sub\\", "は既に存在します。"},
+      {dest_ + "\\SUB\\deeper\\", "は存在しません。作成しますか？"},
+  };
+  for (const Press &press : presses) {
+    SCOPED_TRACE(press.dest);
+    Responder user;
+    user.expect(press.question, IDYES);
+    ASSERT_EQ(settings_.checkInstDir(type_, (source_ + "\\").c_str(), press.dest.c_str()), INSTDIR_OK);
+    user.verifyAllAnswered();
+    EXPECT_EQ(settings_.installFolderExisted, "C:\\");
+    settings_.reset();
+  }
+  // The next run finds the folders there: the install folder itself, without its final backslash.
+  InstSettings next;
+  InstTypeList types;
+  ASSERT_EQ(next.loadInstInf((source_ + "\\inst.inf").c_str(), types), 0);
+  Responder user;
+  user.expect("は既に存在します。", IDYES);
+  ASSERT_EQ(next.checkInstDir(type_, (source_ + "\\").c_str(), (dest_ + "\\sub\\").c_str()), INSTDIR_OK);
+  EXPECT_EQ(next.installFolderExisted, dest_ + "\\sub");
+  // A folder made below one that was there.
+  next.reset();
+  user.expect("は存在しません。作成しますか？", IDYES);
+  ASSERT_EQ(next.checkInstDir(type_, (source_ + "\\").c_str(), (dest_ + "\\sub\\new\\").c_str()), INSTDIR_OK);
+  EXPECT_EQ(next.installFolderExisted, dest_ + "\\sub");
+  user.verifyAllAnswered();
+}
 }  // namespace

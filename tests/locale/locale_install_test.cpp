@@ -225,6 +225,8 @@ TEST_F(LocaleInstall, DialogsAndMessagesReadJapaneseAndTheFilesAreWhereTheGameLo
     expected.add("AppName", kApp);
     expected.add("AppNameW", kAppW);
     for (const char *entry : {"game.exe", "はじめに.txt", "data\\map.dat"}) expected.add("DelFile", entry);
+    expected.add("DelFolder", "data");
+    expected.add("InstallFolder_Existed", programFiles_);
     expected.add("Uninstaller", "uninst.exe");
     expected.add("ProgramIcon", linkFile);
     expected.add("ProgramGroup", programs + "\\" + group);

@@ -25,6 +25,7 @@ const char kInstDir[] = "C:\\Velk\\Game\\";
 const char kCaption[] = "ヴェルクの冒険 インストーラー";
 const char kProductKey[] = "SOFTWARE\\Velk\\Game";
 const char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Velk-Game";
+const char kSharedDlls[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 const char kDone[] = "インストールが完了しました。";
 const char kAdditiveDone[] = "追加インストールが完了しました。";
 const char kStandardText[] =
@@ -96,6 +97,41 @@ class FinishInstTest : public testing::Test {
       DeleteFileA((ShellFolder(csidl) + "\\ヴェルクの冒険.lnk").c_str());
     DeleteKey(kUninstallKey);
     DeleteKey(kProductKey);
+    DeleteFileA(windowsFile().c_str());
+    setSharedCount(0);
+  }
+
+  // The CopyToWinDir file of the tests that give one, where it goes.
+  static std::string windowsFile() {
+    char folder[MAX_PATH] = {};
+    GetWindowsDirectoryA(folder, MAX_PATH);
+    return std::string(folder) + "\\velk.ini";
+  }
+  static std::string windowsFileBytes() { return FileExists(windowsFile()) ? ReadFileBytes(windowsFile()) : "<none>"; }
+  // The system's shared-file count of that file: 0 when there is none.
+  static DWORD sharedCount() {
+    HKEY key = nullptr;
+    DWORD count = 0, size = sizeof count, type = 0;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedDlls, 0, KEY_READ, &key) != ERROR_SUCCESS) return 0;
+    if (RegQueryValueExA(key, windowsFile().c_str(), nullptr, &type, reinterpret_cast<BYTE *>(&count), &size) !=
+            ERROR_SUCCESS ||
+        type != REG_DWORD)
+      count = 0;
+    RegCloseKey(key);
+    return count;
+  }
+  // Sets the count; 0 removes the value.
+  static void setSharedCount(DWORD count) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kSharedDlls, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+      return;
+    if (count == 0) {
+      RegDeleteValueA(key, windowsFile().c_str());
+    } else {
+      RegSetValueExA(key, windowsFile().c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE *>(&count), sizeof count);
+    }
+    RegCloseKey(key);
   }
 
   // Runs the installer with the source folder as its second argument; script drives the main dialog.
@@ -305,6 +341,7 @@ TEST_F(FinishInstTest, AdditionalInstallationOnlyExtendsUninstInf) {
   EXPECT_EQ(ReadFileBytes(std::string(kInstDir) + "uninst.inf"),
             "#このファイルには変更を加えないで下さい。アンインストール時に予期せぬ動作をする可能性があります。\r\n"
             "DelFile =\r\n\t\"game.exe\",\r\n\t\"data\\a.dat\",\r\n\t\"add\\map.dat\";\r\n"
+            "DelFolder =\r\n\t\"add\";\r\n"
             "ProgramGroup =\r\n\t\"C:\\menu\";\r\n"
             "Uninstaller =\r\n\t\"uninst.exe\";");
   // No shortcut, no Uninstall entry, the product key untouched.
@@ -392,6 +429,125 @@ TEST_F(FinishInstTest, WhatAnUninstallerNeedsThatCannotBeWrittenIsSaidAfterTheCo
     EXPECT_EQ(prompts[3].caption, "アンインストール情報の登録エラー");
     EXPECT_EQ(prompts[3].flags, static_cast<UINT>(MB_OK | MB_ICONWARNING));
     EXPECT_EQ(prompts[3].owner, prompts[0].owner);
+  }
+}
+
+// Values of key in the file, in order.
+std::vector<std::string> ValuesIn(const std::string &path, const char *key) {
+  InfCtrl file;
+  file.open(path.c_str(), MODE_READ);
+  std::vector<std::string> values;
+  for (int i = 0; i < file.count(key); ++i) values.push_back(file.get(key, i));
+  return values;
+}
+
+TEST_F(FinishInstTest, TheWindowsFolderFileIsCountedAndAFileWithoutACountIsLeftAlone) {
+  const std::string disc = "[velk]\r\nfrom=disc\r\n";
+  struct Case {
+    const char *name;
+    const char *before;       // the file in the Windows folder before; null: none
+    DWORD countBefore;        // 0: no count
+    bool reinstall;           // this product's uninst.inf, listing the file, is in the install folder
+    bool cancel;              // the copy is cancelled
+    const char *after;        // null: none
+    DWORD countAfter;
+    bool recorded;
+  } cases[] = {
+      {"missing", nullptr, 0, false, false, disc.c_str(), 1, true},
+      {"another product's, counted", "[other]\r\n", 1, false, false, disc.c_str(), 2, true},
+      {"this product's, reinstalled", "[velk]\r\nfrom=old\r\n", 1, true, false, disc.c_str(), 1, true},
+      {"the system's, without a count", "[windows]\r\nkept=1\r\n", 0, false, false, "[windows]\r\nkept=1\r\n", 0,
+       false},
+      {"missing, the copy cancelled", nullptr, 0, false, true, nullptr, 0, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    cleanUp();
+    SetUp();
+    WriteBytes(std::string(kSource) + "\\inst.inf", std::string(kInstInf) + "CopyToWinDir = \"velk.ini\";\n");
+    WriteBytes(std::string(kSource) + "\\velk.ini", disc);
+    if (c.before != nullptr) WriteBytes(windowsFile(), c.before);
+    setSharedCount(c.countBefore);
+    if (c.reinstall) {
+      MakeFolders(kInstDir);
+      WriteBytes(std::string(kInstDir) + "uninst.inf",
+                 "VenderName = \"Velk\";\nAppName = \"Game\";\nDelSysfile = \"velk.ini\";\n");
+    }
+    // A file missing from the source folder: its question is answered with cancel.
+    if (c.cancel) DeleteFileA((std::string(kSource) + "\\uninst.exe").c_str());
+    Responder user;
+    user.expect("インストールを開始します。", IDYES);
+    user.expect(c.reinstall ? "は既に存在します。" : "は存在しません。作成しますか？", IDYES);
+    if (c.cancel) {
+      user.expect("コピー元のファイルが見つかりませんでした。", IDCANCEL);
+      user.expect("インストールが中断されました。終了します", IDOK);
+    } else {
+      user.expect(kDone, IDOK, [&](const Prompt &) {
+        // In place when the installation is reported complete, and in uninst.inf as it was counted.
+        EXPECT_EQ(windowsFileBytes(), c.after != nullptr ? c.after : "<none>");
+        EXPECT_EQ(sharedCount(), c.countAfter);
+      });
+    }
+    CInstDlg dialog;
+    INT_PTR result = runInstaller(dialog, [&](HWND d) {
+      if (c.cancel) {
+        driver::PostClick(d, IDC_INST_START);
+        driver::Click(driver::WaitForDialog("ショートカットの作成"), IDOK);
+        return;
+      }
+      installInto(d, kInstDir, true);
+      driver::Click(d, IDC_INST_START);
+    });
+    EXPECT_EQ(result, c.cancel ? IDCANCEL : IDOK);
+    user.verifyAllAnswered();
+    EXPECT_EQ(windowsFileBytes(), c.after != nullptr ? c.after : "<none>");
+    EXPECT_EQ(sharedCount(), c.countAfter);
+    EXPECT_EQ(dialog.settings.windowsFileRecorded, c.recorded ? "velk.ini" : "");
+    if (c.cancel) continue;
+    EXPECT_EQ(ValuesIn(std::string(kInstDir) + "uninst.inf", "DelSysfile"),
+              c.recorded ? std::vector<std::string>{"velk.ini"} : std::vector<std::string>{});
+  }
+}
+
+TEST_F(FinishInstTest, UninstInfNamesTheFoldersTheInstallationFoundAndMade) {
+  // Only C:\ was there, two levels are made; or the install folder was there with one of the folders inside it.
+  struct Case {
+    const char *name;
+    bool folderThere;
+    std::string existed;
+    std::vector<std::string> made;
+  } cases[] = {
+      {"made two levels", false, "C:\\", {"data", "data\\sound", "movie"}},
+      {"there with data in it", true, "C:\\Velk\\Game", {"data\\sound", "movie"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    cleanUp();
+    SetUp();
+    MakeFolders(std::string(kSource) + "\\data\\sound");
+    MakeFolders(std::string(kSource) + "\\movie");
+    WriteBytes(std::string(kSource) + "\\data\\sound\\s.dat", "s");
+    WriteBytes(std::string(kSource) + "\\movie\\m.dat", "m");
+    std::string inf = kInstInf;
+    const std::string type = "標準 = \"game.exe\", \"data\\a.dat\", \"uninst.exe\";";
+    inf.replace(inf.find(type), type.size(),
+                "標準 = \"game.exe\", \"data\\a.dat\", \"data\\sound\\s.dat\", \"movie\\m.dat\", \"uninst.exe\";");
+    WriteBytes(std::string(kSource) + "\\inst.inf", inf);
+    if (c.folderThere) MakeFolders(std::string(kInstDir) + "data");
+    Responder user;
+    user.expect("インストールを開始します。", IDYES);
+    user.expect(c.folderThere ? "は既に存在します。" : "は存在しません。作成しますか？", IDYES);
+    user.expect(kDone, IDOK);
+    CInstDlg dialog;
+    EXPECT_EQ(runInstaller(dialog, [&](HWND d) {
+                installInto(d, kInstDir, true);
+                driver::Click(d, IDC_INST_START);
+              }),
+              IDOK);
+    user.verifyAllAnswered();
+    const std::string file = std::string(kInstDir) + "uninst.inf";
+    EXPECT_EQ(ValuesIn(file, "InstallFolder_Existed"), std::vector<std::string>{c.existed});
+    EXPECT_EQ(ValuesIn(file, "DelFolder"), c.made);
   }
 }
 }  // namespace
