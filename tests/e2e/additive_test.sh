@@ -12,4 +12,5 @@ e2e_check files --instdir "$E2E_INSTDIR" \
   --source "$E2E_ADDON_INF" "追加シナリオ「星降る夜の約束」" "$E2E_DISCS/addon" --allow uninst.inf
 e2e_check same --file "${E2E_INSTDIR}uninst.inf" --expect "$e2e_dir/expected/additive_uninst.inf"
 e2e_run check_registration.txt "INSTDIR=$E2E_INSTDIR" "DISC2=$(e2e_win "$E2E_DISCS/disc2")"
+e2e_windows_file_counted
 echo "e2e: passed"

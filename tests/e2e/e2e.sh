@@ -102,6 +102,15 @@ e2e_full_files() {
     --source "$E2E_INF" フルインストール "$E2E_DISCS/disc1" "$E2E_DISCS/disc2" --allow uninst.inf
 }
 
+# e2e_windows_file_counted: the sample's file in the Windows folder holds exactly one reference in the
+# system's shared-file counts (SharedDLLs).
+e2e_windows_file_counted() {
+  local count
+  count="$(session_wine reg query 'HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs' \
+    /v 'C:\windows\tsukikage.ini' 2>/dev/null | tr -d '\r' | awk 'NF >= 3 && $(NF-1) == "REG_DWORD" { print $NF }')"
+  [ "$count" = 0x1 ] || e2e_fail "the shared-file count of tsukikage.ini is '$count', not 0x1"
+}
+
 # A Unix folder as Wine shows it: Z:\...\ .
 e2e_win() {
   local p

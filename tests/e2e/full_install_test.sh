@@ -9,4 +9,5 @@ grep -qF 'program=C:\launcher\menu.exe' "$SESSION_MARKERS/menu.exe.started" || e
 e2e_full_files
 e2e_check same --file "${E2E_INSTDIR}uninst.inf" --expect "$e2e_dir/expected/full_uninst.inf"
 e2e_run check_registration.txt "INSTDIR=$E2E_INSTDIR" "DISC2=$(e2e_win "$E2E_DISCS/disc2")"
+e2e_windows_file_counted
 echo "e2e: passed"
