@@ -39,6 +39,10 @@ bool Remover::isLink(const std::string &path) {
 
 std::string Remover::linkOnTheWay(const std::string &path, const std::string &top) {
   if (isLink(path)) return path;
+  return linkAbove(path, top);
+}
+
+std::string Remover::linkAbove(const std::string &path, const std::string &top) {
   // The folders between top and path, outermost first; each is asked once per run.
   std::vector<std::string> folders;
   for (std::string folder = ParentFolder(path); IsBelow(folder, top); folder = ParentFolder(folder))
@@ -55,6 +59,7 @@ std::string Remover::linkOnTheWay(const std::string &path, const std::string &to
 Remover::Outcome Remover::deleteFile(const std::string &path) {
   const DWORD attributes = GetFileAttributesA(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return isMissing(static_cast<LONG>(GetLastError())) ? GONE : FAILED;
+  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return LINK;
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) return NOT_A_FILE;
   // Files copied from a disc may keep the disc's read-only mark.
   if (attributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesA(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
@@ -70,6 +75,11 @@ bool Remover::removeFile(const std::string &path) {
   for (;;) {
     const Outcome outcome = deleteFile(path);
     if (outcome == GONE) return true;
+    if (outcome == LINK) {
+      // The installation made no link: it stays, and so does what it leads to.
+      addOnce(links_, path);
+      return true;
+    }
     if (outcome == NOT_A_FILE || silent_) {
       left_.push_back(path);
       return true;
@@ -83,8 +93,8 @@ bool Remover::removeFile(const std::string &path) {
 }
 
 bool Remover::removeFileBelow(const std::string &path, const std::string &top) {
-  // A link leads out of the installation: neither it nor anything behind it is the installation's.
-  const std::string link = top.empty() ? std::string() : linkOnTheWay(path, top);
+  // A link on the way leads out of the installation: nothing behind it is the installation's.
+  const std::string link = top.empty() ? std::string() : linkAbove(path, top);
   if (!link.empty()) {
     addOnce(links_, link);
     return true;

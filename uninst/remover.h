@@ -37,7 +37,7 @@ class Remover {
   bool systemFileReleased() const { return systemFileReleased_; }
 
  private:
-  enum Outcome { GONE, FAILED, NOT_A_FILE };
+  enum Outcome { GONE, FAILED, NOT_A_FILE, LINK };
   Outcome deleteFile(const std::string &path);
   bool removeFile(const std::string &path);
   bool removeFileBelow(const std::string &path, const std::string &top);
@@ -47,6 +47,8 @@ class Remover {
   void removeKeyWhenEmpty(const std::string &key);
   // The first link on the way from below top down to path (path included); "" when there is none.
   std::string linkOnTheWay(const std::string &path, const std::string &top);
+  // The same for the folders between top and path only.
+  std::string linkAbove(const std::string &path, const std::string &top);
   bool isLink(const std::string &path);
 
   bool silent_;
