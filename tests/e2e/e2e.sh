@@ -36,7 +36,7 @@ e2e_end() {
 }
 
 # e2e_begin NAME [--tmpfs SIZE]: a fresh prefix with the sample discs, the game disc in D:, the
-# sample program as the disc menu C:\launcher\menu.exe, and the screen.
+# sample program as the disc menu C:\launcher\menu.exe, the key of the shared-file counts, and the screen.
 e2e_begin() {
   local name="$1"
   shift
@@ -63,6 +63,9 @@ e2e_begin() {
     session_tmpfs "$2" || exit 77
   fi
   session_screen || e2e_fail "cannot start the screen"
+  # Every Windows has the system's shared-file counts; a new Wine prefix has no key for them yet.
+  session_wine reg add 'HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs' /f >/dev/null 2>&1 ||
+    e2e_fail "cannot make the key of the shared-file counts"
 }
 
 # e2e_disc_variant NAME FROM STATEMENT: a copy of the disc FROM whose inst.inf has one statement more.
