@@ -1,4 +1,4 @@
-#include "register/shared_count.h"
+#include "config/shared_count.h"
 
 #include "config/reg_key.h"
 
@@ -26,4 +26,10 @@ bool SetSharedFileCount(const std::string &path, DWORD count) {
     return false;
   return RegSetValueExA(key.get(), path.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE *>(&count),
                         sizeof count) == ERROR_SUCCESS;
+}
+
+bool ForgetSharedFile(const std::string &path) {
+  RegKey key;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedKey, 0, KEY_SET_VALUE, key.out()) != ERROR_SUCCESS) return false;
+  return RegDeleteValueA(key.get(), path.c_str()) == ERROR_SUCCESS;
 }

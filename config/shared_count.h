@@ -9,3 +9,5 @@
 DWORD SharedFileCount(const std::string &path);
 // Sets the count of the file at path; false when it could not be written.
 bool SetSharedFileCount(const std::string &path, DWORD count);
+// Removes the count of the file at path (its last user is gone); false when it could not be removed.
+bool ForgetSharedFile(const std::string &path);

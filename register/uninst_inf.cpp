@@ -9,13 +9,11 @@
 
 #include "app/inst_settings.h"
 #include "config/inf_ctrl.h"
+#include "config/uninst_inf_header.h"
 #include "copy/append_path.h"
 #include "register/uninst_inf_read.h"
 
 namespace {
-const char kHeader[] =
-    "このファイルには変更を加えないで下さい。アンインストール時に予期せぬ動作をする可能性があります。";
-
 // The values of one key of the file being written, each added once: thousands of entries must not cost a walk
 // of the list each.
 class KeyValues {
@@ -116,7 +114,7 @@ bool InstSettings::writeUninstInf(const char *instDir) {
   InfCtrl file;
   // An additional installation extends the file of the first one; without it, it writes none.
   file.open(path.c_str(), additive ? MODE_UPDATE : MODE_WRITE);
-  file.comment = kHeader;
+  file.comment = kUninstInfHeader;
   if (!additive) {
     file.add("VenderName", inf.get("VenderName", 0));
     file.add("AppName", inf.get("AppName", 0));

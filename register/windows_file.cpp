@@ -8,7 +8,7 @@
 #include "app/path_text.h"
 #include "config/setup_log.h"
 #include "framework/disc_files.h"
-#include "register/shared_count.h"
+#include "config/shared_count.h"
 #include "register/uninst_inf_read.h"
 
 namespace {

@@ -3,15 +3,13 @@
 #include <algorithm>
 
 #include "config/reg_key.h"
+#include "config/shared_count.h"
 #include "framework/prompt.h"
 #include "sysinfo/path_rules.h"
 #include "sysinfo/protected_folders.h"
 #include "uninst/uninst_texts.h"
 
 namespace {
-
-// Where the system counts the installations that use a shared file (value: the file's full path).
-const char kSharedFilesKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 
 bool keyIsEmpty(HKEY key) {
   DWORD subkeys = 0, values = 0;
@@ -117,26 +115,15 @@ void Remover::removeFolders(const std::string &from, const std::string &stop, bo
 }
 
 bool Remover::removeSystemFile(const std::string &path) {
-  RegKey shared;
-  DWORD count = 0;
-  DWORD size = sizeof count;
-  DWORD type = 0;
-  const bool counted =
-      RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedFilesKey, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, shared.out()) ==
-          ERROR_SUCCESS &&
-      RegQueryValueExA(shared.get(), path.c_str(), nullptr, &type, reinterpret_cast<BYTE *>(&count), &size) ==
-          ERROR_SUCCESS &&
-      (type == REG_DWORD || type == REG_BINARY) && size == sizeof count && count > 0;
-  if (!counted) {
+  DWORD count = SharedFileCount(path);
+  if (count == 0) {
     // Nothing says an installation put it there: it may be the system's own.
     if (exists(path)) addOnce(uncounted_, path);
     return true;
   }
   if (count > 1) {
     // Another installation still uses it.
-    --count;
-    if (RegSetValueExA(shared.get(), path.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE *>(&count), sizeof count) ==
-        ERROR_SUCCESS) {
+    if (SetSharedFileCount(path, count - 1)) {
       systemFileReleased_ = true;
       ++removed_;
     } else {
@@ -147,7 +134,7 @@ bool Remover::removeSystemFile(const std::string &path) {
   // The last user: the file goes, then its count; a file that stays keeps its count.
   const size_t leftBefore = left_.size();
   const bool goOn = removeFile(path);
-  if (left_.size() == leftBefore && RegDeleteValueA(shared.get(), path.c_str()) == ERROR_SUCCESS) systemFileReleased_ = true;
+  if (left_.size() == leftBefore && ForgetSharedFile(path)) systemFileReleased_ = true;
   return goOn;
 }
 
