@@ -1,6 +1,7 @@
 // The real uninst.exe on a system whose code page is 1252: its question and its closing message are
 // Japanese, and the folder the closing message names reads as the system names it.
 #include <windows.h>
+#include <shlobj.h>
 
 #include <string>
 
@@ -53,10 +54,13 @@ TEST(LocaleUninstaller, QuestionAndClosingMessageReadJapanese) {
     const std::string folder = std::string(kFolder) + "\\";
     ASSERT_TRUE(CopyFileA(builtUninstaller().c_str(), (folder + "uninst.exe").c_str(), FALSE));
     // uninst.inf as the installer writes it: cp932 texts.
+    char programs[MAX_PATH + 1] = {};
+    ASSERT_TRUE(SHGetSpecialFolderPathA(nullptr, programs, CSIDL_COMMON_PROGRAMS, FALSE));
     WriteBytes(folder + "uninst.inf",
                "#このファイルには変更を加えないで下さい。\r\nAppName =\r\n\t\"Tsukikage\";\r\nAppNameW =\r\n"
-               "\t\"月影のラビリンス\";\r\nDelFile =\r\n\t\"game.dat\";\r\nUninstaller =\r\n\t\"uninst.exe\";\r\n"
-               "VenderName =\r\n\t\"Hoshimachi\";\r\n");
+               "\t\"月影のラビリンス\";\r\nDelFile =\r\n\t\"game.dat\";\r\nProgramGroup =\r\n\t\"" +
+                   std::string(programs) + "\";\r\nProgramGroup_Existed =\r\n\t\"" + std::string(programs) +
+                   "\";\r\nUninstaller =\r\n\t\"uninst.exe\";\r\nVenderName =\r\n\t\"Hoshimachi\";\r\n");
     WriteBytes(folder + "game.dat", "game");
     if (c.savedGame) WriteBytes(folder + "save.dat", "saved");
 
