@@ -11,6 +11,7 @@
 #include "copy/directories.h"
 #include "framework/ui_text.h"
 #include "sysinfo/access_rights.h"
+#include "sysinfo/path_rules.h"
 
 namespace {
 // The folder without its final backslash (a drive root keeps it).
@@ -22,7 +23,7 @@ std::string WithoutFinalBackslash(const char *folder) {
 
 bool Listed(const std::vector<std::string> &folders, const std::string &folder) {
   for (const std::string &each : folders)
-    if (lstrcmpiA(each.c_str(), folder.c_str()) == 0) return true;
+    if (SamePath(each, folder)) return true;
   return false;
 }
 
@@ -31,7 +32,7 @@ bool Listed(const std::vector<std::string> &folders, const std::string &folder) 
 void NoteFoldersMade(const std::string &folder, const std::string &before, std::vector<std::string> &made) {
   std::vector<char> walk(folder.begin(), folder.end());
   walk.push_back('\0');
-  while (lstrcmpiA(walk.data(), before.c_str()) != 0 && PathIsDirectoryA(walk.data())) {
+  while (!SamePath(walk.data(), before) && PathIsDirectoryA(walk.data())) {
     if (!Listed(made, walk.data())) made.push_back(walk.data());
     if (!PathRemoveFileSpecA(walk.data())) break;
   }

@@ -12,6 +12,7 @@
 #include "config/uninst_inf_header.h"
 #include "copy/append_path.h"
 #include "register/uninst_inf_read.h"
+#include "sysinfo/path_rules.h"
 
 namespace {
 // The values of one key of the file being written, each added once: thousands of entries must not cost a walk
@@ -40,35 +41,10 @@ std::vector<std::string> valuesOf(const InfCtrl &file, const char *key) {
   return values;
 }
 
-// Paths as the file system compares them: ASCII letters without case, double-byte characters as bytes.
-bool samePath(const std::string &a, const std::string &b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (IsDBCSLeadByte(static_cast<BYTE>(a[i])) && i + 1 < a.size()) {
-      if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
-      ++i;
-      continue;
-    }
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 bool listedPath(const std::vector<std::string> &paths, const std::string &path) {
   for (const std::string &each : paths)
-    if (samePath(each, path)) return true;
+    if (SamePath(each, path)) return true;
   return false;
-}
-
-// Whether folder lies below outer (not outer itself).
-bool isInside(const std::string &folder, const std::string &outer) {
-  std::string prefix = outer;
-  if (prefix.empty()) return false;
-  if (prefix.back() != '\\') prefix += '\\';
-  return folder.size() > prefix.size() && samePath(folder.substr(0, prefix.size()), prefix);
 }
 
 bool isFile(const std::string &path) {
@@ -100,7 +76,7 @@ std::vector<GroupPair> earlierGroups(const InfCtrl &earlier) {
 // folder it found) counts as not there, and the folder that earlier installation found takes its place.
 std::string existedBeforeEither(const std::string &existed, const std::vector<GroupPair> &earlier) {
   for (const GroupPair &pair : earlier) {
-    bool madeByEarlier = samePath(existed, pair.group) || (isInside(pair.group, existed) && isInside(existed, pair.existed));
+    bool madeByEarlier = SamePath(existed, pair.group) || (IsBelow(pair.group, existed) && IsBelow(existed, pair.existed));
     if (madeByEarlier && !pair.existed.empty()) return pair.existed;
   }
   return existed;

@@ -1,12 +1,11 @@
 #include "uninst/record_keeper.h"
 
 #include <windows.h>
+#include <shlwapi.h>
 
 #include "config/uninst_inf_header.h"
 
 namespace {
-
-bool exists(const std::string &path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 enum Keep { KEEP_ALL, KEEP_EXISTING_INSTALLED, KEEP_EXISTING_FULL, KEEP_UNLESS_RELEASED };
 
@@ -42,8 +41,8 @@ bool KeepRecordOfWhatIsLeft(const UninstPlan &plan, bool systemFileReleased) {
     const int count = plan.recorded.count(rule.key);
     for (int i = 0; i < count; ++i) {
       const std::string &value = plan.recorded.get(rule.key, i);
-      if (rule.keep == KEEP_EXISTING_INSTALLED && !exists(plan.installFolder + "\\" + value)) continue;
-      if (rule.keep == KEEP_EXISTING_FULL && !exists(value)) continue;
+      if (rule.keep == KEEP_EXISTING_INSTALLED && !PathFileExistsA((plan.installFolder + "\\" + value).c_str())) continue;
+      if (rule.keep == KEEP_EXISTING_FULL && !PathFileExistsA(value.c_str())) continue;
       kept.add(rule.key, value);
     }
   }

@@ -1,5 +1,7 @@
 #include "uninst/remover.h"
 
+#include <shlwapi.h>
+
 #include <algorithm>
 
 #include "config/reg_key.h"
@@ -19,8 +21,6 @@ bool keyIsEmpty(HKEY key) {
 }
 
 bool isMissing(LONG result) { return result == ERROR_FILE_NOT_FOUND || result == ERROR_PATH_NOT_FOUND; }
-
-bool exists(const std::string &path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 void addOnce(std::vector<std::string> &list, const std::string &item) {
   for (const std::string &known : list)
@@ -103,7 +103,7 @@ bool Remover::removeFileBelow(const std::string &path, const std::string &top) {
 void Remover::removeFolders(const std::string &from, const std::string &stop, bool guarded) {
   // Up to, not including, stop; a folder that is not empty ends the walk, since all above hold it.
   for (std::string folder = from; IsBelow(folder, stop); folder = ParentFolder(folder)) {
-    if (!exists(folder)) continue;  // gone already
+    if (!PathFileExistsA(folder.c_str())) continue;  // gone already
     if (isLink(folder)) {
       addOnce(links_, folder);
       return;
@@ -118,7 +118,7 @@ bool Remover::removeSystemFile(const std::string &path) {
   DWORD count = SharedFileCount(path);
   if (count == 0) {
     // Nothing says an installation put it there: it may be the system's own.
-    if (exists(path)) addOnce(uncounted_, path);
+    if (PathFileExistsA(path.c_str())) addOnce(uncounted_, path);
     return true;
   }
   if (count > 1) {
@@ -184,7 +184,7 @@ bool Remover::run(const UninstStep &step) {
       const std::string link = linkOnTheWay(step.path, step.stop);
       if (!link.empty())
         addOnce(links_, link);
-      else if (exists(step.path) && RemoveDirectoryA(step.path.c_str()))
+      else if (PathFileExistsA(step.path.c_str()) && RemoveDirectoryA(step.path.c_str()))
         ++removed_;
       return true;
     }

@@ -11,8 +11,8 @@
 #include "sysinfo/protected_folders.h"
 #include "sysinfo/sysinf.h"
 
-const char *const kRequiredUninstKeys[6] = {"AppName", "ProgramGroup", "ProgramGroup_Existed",
-                                            "Uninstaller", "VenderName", nullptr};
+const char *const kRequiredUninstKeys[5] = {"AppName", "ProgramGroup", "ProgramGroup_Existed", "Uninstaller",
+                                            "VenderName"};
 
 namespace {
 
@@ -109,8 +109,8 @@ PlanResult UninstPlan::inspect(const std::string &folder) {
     return PLAN_NO_FILE;
   // One cut off in the middle would remove half and lose the rest's record: nothing is removed.
   if (watch.cutOff) return PLAN_INCOMPLETE;
-  for (const char *const *key = kRequiredUninstKeys; *key != nullptr; ++key)
-    if (recorded.count(*key) == 0) return PLAN_INCOMPLETE;
+  for (const char *key : kRequiredUninstKeys)
+    if (recorded.count(key) == 0) return PLAN_INCOMPLETE;
   appNameW = recorded.get("AppNameW", 0);
   return PLAN_READY;
 }
@@ -256,8 +256,10 @@ PlanResult UninstPlan::load(const std::string &folder) {
   // folder that was there before (C:\Games) stays.
   const std::string existed = withoutTrailingSeparator(inf.get("InstallFolder_Existed", 0));
   const bool driveRoot = existed.size() == 3 && IsPlainAbsolutePath(existed + "x");
-  if ((driveRoot || IsPlainAbsolutePath(existed)) && IsBelow(installFolder, LongPathOf(existed)))
-    steps.push_back({STEP_INSTALL_FOLDER, installFolder, LongPathOf(existed)});
+  if (driveRoot || IsPlainAbsolutePath(existed)) {
+    const std::string stop = LongPathOf(existed);
+    if (IsBelow(installFolder, stop)) steps.push_back({STEP_INSTALL_FOLDER, installFolder, stop});
+  }
   return PLAN_READY;
 }
 

@@ -67,7 +67,7 @@ class UninstPlan {
 };
 
 // The keys every installation writes into uninst.inf, whatever its values.
-extern const char *const kRequiredUninstKeys[6];
+extern const char *const kRequiredUninstKeys[5];
 
 // The text the closing message and the progress window show for a step.
 std::string StepLabel(const UninstStep &step);

@@ -1,6 +1,7 @@
 #include "uninst/uninstallation.h"
 
 #include <windows.h>
+#include <shlwapi.h>
 
 #include <unordered_set>
 
@@ -10,8 +11,6 @@
 #include "uninst/uninst_texts.h"
 
 namespace {
-
-bool exists(const std::string &path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // Whether folder holds nothing but the file `only` and folders in `removable` that hold the same.
 bool holdsOnly(const std::string &folder, const std::string &only, const std::unordered_set<std::string> &removable) {
@@ -39,6 +38,11 @@ bool folderIsHeld(const std::string &folder) {
   *handle.out() = CreateFileA(folder.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   return handle.get() == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+// Whether the plan removes the install folder: the installation made it.
+bool madeByInstallation(const UninstPlan &plan) {
+  return !plan.steps.empty() && plan.steps.back().kind == STEP_INSTALL_FOLDER;
 }
 
 bool emptyFolder(const std::string &folder) { return holdsOnly(folder, std::string(), {}); }
@@ -77,19 +81,13 @@ void Uninstallation::stopAndKeepRecord() {
   // Only while the record is still there to be kept.
   for (size_t i = 0; i < next_; ++i)
     if (plan_.steps[i].kind == STEP_UNINST_INF) return;
-  if (exists(plan_.infPath)) KeepRecordOfWhatIsLeft(plan_, remover_.systemFileReleased());
+  if (PathFileExistsA(plan_.infPath.c_str())) KeepRecordOfWhatIsLeft(plan_, remover_.systemFileReleased());
 }
 
 bool Uninstallation::anythingKept() const {
   return !remover_.left().empty() || !remover_.links().empty() || !remover_.uncounted().empty() ||
          !plan_.skipped.empty() || !plan_.notOurs.empty();
 }
-
-namespace {
-bool madeByInstallation(const UninstPlan &plan) {
-  return !plan.steps.empty() && plan.steps.back().kind == STEP_INSTALL_FOLDER;
-}
-}  // namespace
 
 int Uninstallation::expectedCode() const {
   if (remover_.removed() == 0 && cancelled_) return UNINST_NOTHING_DONE;
@@ -109,7 +107,7 @@ int Uninstallation::exitCode() const {
 }
 
 std::string Uninstallation::remainingFolder() const {
-  if (!exists(plan_.installFolder)) return std::string();
+  if (!PathFileExistsA(plan_.installFolder.c_str())) return std::string();
   // A folder that was there before the installation stays; it is worth naming only when it holds something.
   if (!madeByInstallation(plan_) && emptyFolder(plan_.installFolder)) return std::string();
   return plan_.installFolder;

@@ -432,15 +432,6 @@ TEST_F(FinishInstTest, WhatAnUninstallerNeedsThatCannotBeWrittenIsSaidAfterTheCo
   }
 }
 
-// Values of key in the file, in order.
-std::vector<std::string> ValuesIn(const std::string &path, const char *key) {
-  InfCtrl file;
-  file.open(path.c_str(), MODE_READ);
-  std::vector<std::string> values;
-  for (int i = 0; i < file.count(key); ++i) values.push_back(file.get(key, i));
-  return values;
-}
-
 TEST_F(FinishInstTest, TheWindowsFolderFileIsCountedAndAFileWithoutACountIsLeftAlone) {
   const std::string disc = "[velk]\r\nfrom=disc\r\n";
   struct Case {

@@ -64,3 +64,11 @@ ScratchFolder::ScratchFolder(const std::string &path) : path_(path) {
 }
 
 ScratchFolder::~ScratchFolder() { RemoveTree(path_); }
+
+std::vector<std::string> ValuesIn(const std::string &path, const char *key) {
+  InfCtrl file;
+  file.open(path.c_str(), MODE_READ);
+  std::vector<std::string> values;
+  for (int i = 0; i < file.count(key); ++i) values.push_back(file.get(key, i));
+  return values;
+}

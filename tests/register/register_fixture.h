@@ -13,6 +13,8 @@
 bool LoadInstInf(InstSettings &settings, const std::string &folder, const std::string &text);
 // A shell folder as the shell itself answers it (CSIDL_...), empty when it has none.
 std::string ShellFolder(int csidl);
+// The values of key in the inf file at path, in order.
+std::vector<std::string> ValuesIn(const std::string &path, const char *key);
 // File names (not paths) directly in folder that match the pattern, in the order the file system lists them.
 std::vector<std::string> ListFiles(const std::string &folder, const char *pattern);
 

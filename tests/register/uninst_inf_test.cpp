@@ -136,15 +136,6 @@ TEST_F(UninstInfTest, AdditionalInstallationIntoAFolderWithoutTheFileWritesNone)
   EXPECT_TRUE(ListFiles(dest.path(), "*").empty());
 }
 
-// The values of key in the file, in order.
-std::vector<std::string> ValuesIn(const std::string &path, const char *key) {
-  InfCtrl file;
-  file.open(path.c_str(), MODE_READ);
-  std::vector<std::string> values;
-  for (int i = 0; i < file.count(key); ++i) values.push_back(file.get(key, i));
-  return values;
-}
-
 // Copies entries (made in the source folder first) into dest with the settings' copy job, to its end.
 void CopyAll(InstSettings &settings, const std::string &source, const std::string &dest,
              const std::vector<std::string> &entries) {
