@@ -41,6 +41,15 @@ std::vector<std::string> valuesOf(const InfCtrl &file, const char *key) {
   return values;
 }
 
+// A folder path in the system's bytes as a value uninst.inf can hold and read back. On a system whose code page
+// is not 932 a folder made from inst.inf's text can end in a byte that cp932 reads as the first of two (表 cut at
+// its 0x5C); a backslash after it makes the value whole again, and the uninstaller, reading the path as the
+// system does, takes it for a trailing separator.
+std::string recordablePath(const std::string &path) {
+  if (InfCtrl::storable(path) || !InfCtrl::storable(path + "\\")) return path;
+  return path + "\\";
+}
+
 bool listedPath(const std::vector<std::string> &paths, const std::string &path) {
   for (const std::string &each : paths)
     if (SamePath(each, path)) return true;
@@ -113,7 +122,7 @@ bool InstSettings::writeUninstInf(const char *instDir) {
     if (base.empty() || base.back() != '\\') base += '\\';
     KeyValues folders(file, "DelFolder");
     for (const std::string &made : copyJob.foldersMade())
-      if (made.size() > base.size() && made.compare(0, base.size(), base) == 0) folders.add(made.substr(base.size()));
+      if (made.size() > base.size() && made.compare(0, base.size(), base) == 0) folders.add(recordablePath(made.substr(base.size())));
     if (merge) {
       for (const std::string &folder : valuesOf(earlier, "DelFolder"))
         if (isFolder(appendPath(std::string(instDir), folder))) folders.add(folder);
@@ -129,7 +138,7 @@ bool InstSettings::writeUninstInf(const char *instDir) {
     // At a reinstall the folder is there only because the first installation made it.
     std::string folderExisted = installFolderExisted;
     if (merge && earlier.count("InstallFolder_Existed") > 0) folderExisted = earlier.get("InstallFolder_Existed", 0);
-    if (!folderExisted.empty()) file.add("InstallFolder_Existed", folderExisted);
+    if (!folderExisted.empty()) file.add("InstallFolder_Existed", recordablePath(folderExisted));
 
     file.add("Uninstaller", uninstaller);
 
@@ -141,8 +150,8 @@ bool InstSettings::writeUninstInf(const char *instDir) {
     for (const std::string &icon : icons) file.add("ProgramIcon", icon);
 
     std::vector<GroupPair> before = merge ? earlierGroups(earlier) : std::vector<GroupPair>();
-    file.add("ProgramGroup", programGroupFolder);
-    file.add("ProgramGroup_Existed", existedBeforeEither(groupExisted, before));
+    file.add("ProgramGroup", recordablePath(programGroupFolder));
+    file.add("ProgramGroup_Existed", recordablePath(existedBeforeEither(groupExisted, before)));
     std::vector<std::string> groups = {programGroupFolder};
     for (const GroupPair &pair : before) {
       if (listedPath(groups, pair.group) || !isFolder(pair.group)) continue;

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <set>
 #include <unordered_set>
 
 #include "config/reg_key.h"
@@ -57,7 +58,8 @@ std::string joinPath(const std::string &folder, const std::string &name) { retur
 // A folder path as the installer may have typed it: trailing separators dropped (never the second
 // byte of a double-byte character, nor a root's own).
 std::string withoutTrailingSeparator(std::string path) {
-  while (path.size() > 3 && PathParts(path).back().empty()) path.pop_back();
+  const auto isRoot = [](const std::string &p) { return p.size() == 3 && p[1] == ':'; };
+  while (!path.empty() && !isRoot(path) && PathParts(path).back().empty()) path.pop_back();
   return path;
 }
 
@@ -78,12 +80,17 @@ bool keyExists(const std::string &key) {
   return RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, handle.out()) == ERROR_SUCCESS;
 }
 
-// Hears whether the file ends inside a statement: a file cut off in the middle.
+// Hears which statements the file holds (an empty value is no value, but its statement is there) and
+// whether the file ends inside one: a file cut off in the middle.
 class CutOffWatch : public InfObserver {
  public:
   ~CutOffWatch() override = default;
+  void stored(const InfToken &token) override {
+    if (token.isKey) keys.insert(token.text);
+  }
   void unterminated(int, const std::string &) override { cutOff = true; }
   bool cutOff = false;
+  std::set<std::string> keys;
 };
 
 }  // namespace
@@ -110,7 +117,7 @@ PlanResult UninstPlan::inspect(const std::string &folder) {
   // One cut off in the middle would remove half and lose the rest's record: nothing is removed.
   if (watch.cutOff) return PLAN_INCOMPLETE;
   for (const char *key : kRequiredUninstKeys)
-    if (recorded.count(key) == 0) return PLAN_INCOMPLETE;
+    if (watch.keys.count(key) == 0) return PLAN_INCOMPLETE;
   appNameW = recorded.get("AppNameW", 0);
   return PLAN_READY;
 }

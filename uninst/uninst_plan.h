@@ -66,7 +66,7 @@ class UninstPlan {
   InfCtrl recorded;  // uninst.inf as read, for writing back what a stopped run leaves
 };
 
-// The keys every installation writes into uninst.inf, whatever its values.
+// The keys every installation writes into uninst.inf, whatever its values (an empty one too).
 extern const char *const kRequiredUninstKeys[5];
 
 // The text the closing message and the progress window show for a step.

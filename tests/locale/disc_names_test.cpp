@@ -15,6 +15,9 @@
 #include "gtest/gtest.h"
 #include "tests/app/app_fixture.h"
 #include "tests/support/dialog_driver.h"
+#include "uninst/remover.h"
+#include "uninst/uninst_plan.h"
+#include "uninst/uninstallation.h"
 
 namespace {
 
@@ -126,6 +129,21 @@ TEST_F(JapaneseDiscNames, InstallCompletelyAndLieWhereTheGameLooks) {
     EXPECT_TRUE(fixture::ReadBytes(instDir_ + file.entry) == file.bytes) << file.entry;
   EXPECT_EQ(fixture::ReadBytes(WindowsFolder() + "\\月影設定.ini"), "[設定]\r\n");
   EXPECT_EQ(fixture::RegisteredFolder(kVender, kApp), instDir_);
+
+  // The uninstaller reads what the installer recorded in this code page and removes all of it: every
+  // folder the installation made, its group, its shortcuts, its Windows-folder file and its keys.
+  UninstPlan plan;
+  ASSERT_EQ(plan.load(instDir_), PLAN_READY) << fixture::ReadBytes(instDir_ + "uninst.inf");
+  Remover remover(true);
+  Uninstallation work(plan, remover);
+  work.runAll();
+  EXPECT_EQ(work.exitCode(), UNINST_ALL_REMOVED) << work.closingText();
+  EXPECT_FALSE(fixture::IsFolder(programFiles_ + "\\" + kVender));
+  EXPECT_FALSE(fixture::IsFolder(ShellFolder(CSIDL_COMMON_PROGRAMS) + "\\" + kVender));
+  EXPECT_FALSE(fixture::Exists(ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY) + "\\月影のラビリンス.lnk"));
+  EXPECT_FALSE(fixture::Exists(WindowsFolder() + "\\月影設定.ini"));
+  EXPECT_EQ(fixture::RegisteredFolder(kVender, kApp), "");
+  EXPECT_TRUE(fixture::IsFolder(programFiles_));
 }
 
 }  // namespace
