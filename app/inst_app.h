@@ -7,6 +7,10 @@ class CInstApp : public WinApp {
   CInstApp() = default;
   ~CInstApp() override = default;
 
-  // Runs the main dialog modally; false, so that the application ends with it.
+  // The exit code when the main dialog could not be made.
+  static constexpr int kNoMainDialog = 2;
+
+  // Runs the main dialog modally; false, so that the application ends with it. When the dialog cannot be
+  // made, tells the player and sets the exit code kNoMainDialog.
   bool InitInstance() override;
 };

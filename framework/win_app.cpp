@@ -30,7 +30,7 @@ void EnsureCommonControls() {
 int WinApp::Run(HINSTANCE instance) {
   EnsureCommonControls();
   instance_ = instance;
-  return InitInstance() ? 1 : 0;
+  return InitInstance() ? 1 : exitCode_;
 }
 
 HINSTANCE AppInstance() {

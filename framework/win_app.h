@@ -17,13 +17,18 @@ class WinApp {
   WinApp &operator=(const WinApp &) = delete;
 
   // Initialises the common controls, stores the instance handle and the command line, calls
-  // InitInstance and returns its result (true 1, false 0) as the process exit code.
+  // InitInstance and returns its result as the process exit code: true 1, false the code set by
+  // setExitCode (0 unless set).
   int Run(HINSTANCE instance);
 
   // The program's work; called once by Run.
   virtual bool InitInstance() = 0;
 
   HINSTANCE instance() const { return instance_; }
+
+  // The exit code of a run whose InitInstance answers false; a failure sets it, so that a launcher
+  // does not take the failure for success.
+  void setExitCode(int code) { exitCode_ = code; }
 
   // The application's main window while it runs (informational; nothing is done with it).
   void setMainWindow(Dialog *dialog) { mainWindow_ = dialog; }
@@ -35,6 +40,7 @@ class WinApp {
  private:
   HINSTANCE instance_ = nullptr;
   Dialog *mainWindow_ = nullptr;
+  int exitCode_ = 0;
 };
 
 // The module whose resources dialogs and icons are loaded from: the running application's instance,

@@ -11,6 +11,20 @@ packages=(
   python3
 )
 
+# The shipped image is 32-bit: its tests need the 32-bit Windows DLLs (libwine:i386) for the WOW64 route, and
+# the 32-bit loader (wine32:i386) run by qemu-user-static for the route that draws windows.
+packages_i386=(libwine:i386 wine32:i386)
+packages+=(qemu-user-static)
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "setup: the i386 architecture is not enabled; run this script as root" >&2
+    exit 1
+  fi
+  echo "setup: enabling the i386 architecture"
+  dpkg --add-architecture i386
+fi
+packages+=("${packages_i386[@]}")
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

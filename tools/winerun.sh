@@ -10,6 +10,7 @@
 #   INST_TMPFS    a size such as 2m: a tmpfs of that size is mounted as drive T: for the run
 #   INST_KEEP     1: leave the fresh prefix behind for inspection
 #   INST_WINEDEBUG  Wine's debug channels for the run (WINEDEBUG; -all unless set), e.g. err+all
+#   INST_WOW64    1: 32-bit programs run as WOW64 processes of the 64-bit loader (tools/winerun32.sh sets it)
 #   INST_CODEPAGE 932 (the default, LC_ALL=ja_JP.UTF-8), 1252 (LC_ALL=en_US.UTF-8) or 936
 #                 (LC_ALL=zh_CN.UTF-8): the system's ANSI code page; each has a base prefix of its own
 #                 (DIR/base, DIR/base-1252, DIR/base-936)
@@ -43,7 +44,8 @@ export LANG=$locale_name.UTF-8
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
 export WINEARCH=win64
 # Debian puts the 64-bit loader outside PATH.
-wine64() { /usr/lib/wine/wine64 "$@"; }
+loader=/usr/lib/wine/wine64
+wine64() { "$loader" "$@"; }
 unset DISPLAY
 
 if ! locale -a 2>/dev/null | grep -qi "^$locale_name\.utf-\?8\$"; then
@@ -52,6 +54,37 @@ if ! locale -a 2>/dev/null | grep -qi "^$locale_name\.utf-\?8\$"; then
 fi
 
 base="$root/$base_name"
+
+# The kernel here runs no 32-bit ELF file, so the 32-bit loader cannot start. Wine then runs a 32-bit
+# program inside the 64-bit process (WOW64), as 64-bit Windows does, but only when no 32-bit loader lies
+# beside the 64-bit one: a private tree of the loader, with ntdll.so copied (Wine finds its DLLs from that
+# file's real path), everything else linked, and the 32-bit DLLs of libwine:i386.
+make_wow64_loader() {
+  local tree="$1" unix=/usr/lib/x86_64-linux-gnu/wine/x86_64-unix
+  [ -d /usr/lib/i386-linux-gnu/wine/i386-windows ] || {
+    echo "winerun: the 32-bit Windows DLLs (libwine:i386) are missing (run tools/setup.sh as root)" >&2; return 1; }
+  rm -rf "$tree.tmp"
+  mkdir -p "$tree.tmp/lib/wine" "$tree.tmp/lib/x86_64-linux-gnu/wine/x86_64-unix" "$tree.tmp/share"
+  cp /usr/lib/wine/wine64 "$tree.tmp/lib/wine/wine64"
+  local f
+  for f in "$unix"/*; do ln -s "$f" "$tree.tmp/lib/x86_64-linux-gnu/wine/x86_64-unix/"; done
+  rm "$tree.tmp/lib/x86_64-linux-gnu/wine/x86_64-unix/ntdll.so"
+  cp "$unix/ntdll.so" "$tree.tmp/lib/x86_64-linux-gnu/wine/x86_64-unix/ntdll.so"
+  ln -s /usr/lib/x86_64-linux-gnu/wine/x86_64-windows "$tree.tmp/lib/x86_64-linux-gnu/wine/x86_64-windows"
+  ln -s /usr/lib/i386-linux-gnu/wine/i386-windows "$tree.tmp/lib/x86_64-linux-gnu/wine/i386-windows"
+  ln -s /usr/share/wine "$tree.tmp/share/wine"
+  mv "$tree.tmp" "$tree"
+}
+
+if [ "${INST_WOW64:-0}" = 1 ]; then
+  mkdir -p "$root"
+  (
+    flock 9
+    [ -x "$root/wow64-loader/lib/wine/wine64" ] || make_wow64_loader "$root/wow64-loader"
+  ) 9>"$root/wow64-loader.lock"
+  loader="$root/wow64-loader/lib/wine/wine64"
+  [ -x "$loader" ] || { echo "winerun: could not make the WOW64 loader in $root" >&2; exit 1; }
+fi
 
 make_base() {
   export WINEPREFIX="$base"

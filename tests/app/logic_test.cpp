@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/inst_app.h"
 #include "app/inst_dlg.h"
 #include "app/inst_settings.h"
 #include "app/path_text.h"
@@ -171,6 +172,19 @@ TEST(InstSettingsState, PollOfAnEmptyTypeEndsAtOnce) {
   EXPECT_EQ(result.count, 0u);
   EXPECT_FALSE(settings.prepared) << "the poll that sees the end clears the prepared flag";
   EXPECT_EQ(settings.poll().status, COPY_NOT_PREPARED);
+}
+
+// This program carries no dialog templates, so the main dialog cannot be made, as when the system cannot
+// create its windows: the player is told and a launcher sees a failure.
+TEST(InstApp, AMainDialogThatCannotBeMadeIsReportedAndEndsWithAFailure) {
+  Responder user;
+  user.expect("インストーラーの画面を開けませんでした", IDOK);
+  CInstApp app;
+  EXPECT_EQ(app.Run(GetModuleHandleA(nullptr)), CInstApp::kNoMainDialog);
+  user.verifyAllAnswered();
+  ASSERT_EQ(user.prompts().size(), 1u);
+  EXPECT_EQ(user.prompts()[0].caption, "初期化エラー");
+  EXPECT_EQ(user.prompts()[0].flags, static_cast<UINT>(MB_OK | MB_ICONERROR));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "config/reg_ctrl.h"
 #include "gtest/gtest.h"
 #include "tests/support/key_rights.h"
+#include "tests/support/wow64.h"
 
 namespace {
 
@@ -72,6 +73,30 @@ TEST_F(RegCtrlTest, MissingKeyInReadAndWriteModes) {
     EXPECT_FALSE(reg.set("setup_data", "C:\\Game\\"));
     EXPECT_FALSE(reg.close(true));
     EXPECT_FALSE(keyExists(kProductKey)) << mode;
+  }
+}
+
+// Whether the machine's key exists in one view of the registry (KEY_WOW64_32KEY or KEY_WOW64_64KEY).
+bool keyExistsInView(const char *subkey, REGSAM view) {
+  HKEY key;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, subkey, 0, KEY_READ | view, &key) != ERROR_SUCCESS) return false;
+  RegCloseKey(key);
+  return true;
+}
+
+// The shipped 32-bit image on 64-bit Windows keeps its keys in the 32-bit view (WOW6432Node), where its
+// uninstaller, also 32-bit, finds them; the 64-bit build in the 64-bit view.
+TEST_F(RegCtrlTest, KeysLandInTheViewOfThePrograms) {
+  RegCtrl reg;
+  ASSERT_TRUE(reg.open(kProductKey, MODE_UPDATE, HKEY_LOCAL_MACHINE));
+  ASSERT_TRUE(reg.set("setup_data", "C:\\Game\\"));
+  ASSERT_TRUE(reg.close(true));
+  const bool wow64 = RunsUnderWow64();
+  EXPECT_EQ(keyExistsInView(kProductKey, KEY_WOW64_32KEY), wow64);
+  EXPECT_EQ(keyExistsInView(kProductKey, KEY_WOW64_64KEY), !wow64);
+  if (wow64) {
+    const std::string redirected = std::string("SOFTWARE\\WOW6432Node\\") + (kProductKey + sizeof("SOFTWARE"));
+    EXPECT_TRUE(keyExistsInView(redirected.c_str(), KEY_WOW64_64KEY)) << redirected;
   }
 }
 

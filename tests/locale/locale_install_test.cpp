@@ -267,20 +267,21 @@ TEST_F(LocaleInstall, CopyMessagesReadJapanese) {
   EXPECT_EQ(fixture::RegisteredFolder(kVender, kApp), "");
 }
 
+struct TextSearch {
+  std::wstring text;
+  bool found;
+};
+
+BOOL CALLBACK matchText(HWND child, LPARAM param) {
+  TextSearch &s = *reinterpret_cast<TextSearch *>(param);
+  if (driver::WindowTextW(child) == s.text) s.found = true;
+  return !s.found;
+}
+
 // Whether a child window of window shows text.
 bool ShowsText(HWND window, const std::wstring &text) {
-  struct Search {
-    std::wstring text;
-    bool found;
-  } search{text, false};
-  EnumChildWindows(
-      window,
-      [](HWND child, LPARAM param) -> BOOL {
-        Search &s = *reinterpret_cast<Search *>(param);
-        if (driver::WindowTextW(child) == s.text) s.found = true;
-        return !s.found;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  TextSearch search{text, false};
+  EnumChildWindows(window, &matchText, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 

@@ -54,16 +54,15 @@ const char kAdditiveInf[] =
     "ゲーム開始 = \"game.exe\", \"ゲームを始めます\";\n"
     "Uninstaller = \"uninst.exe\";\n";
 
+BOOL CALLBACK collectVisible(HWND child, LPARAM found) {
+  if (IsWindowVisible(child)) reinterpret_cast<std::set<int> *>(found)->insert(GetDlgCtrlID(child));
+  return TRUE;
+}
+
 // The ids of the dialog's visible controls.
 std::set<int> visibleControls(HWND dialog) {
   std::set<int> ids;
-  EnumChildWindows(
-      dialog,
-      [](HWND child, LPARAM found) -> BOOL {
-        if (IsWindowVisible(child)) reinterpret_cast<std::set<int> *>(found)->insert(GetDlgCtrlID(child));
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&ids));
+  EnumChildWindows(dialog, &collectVisible, reinterpret_cast<LPARAM>(&ids));
   return ids;
 }
 

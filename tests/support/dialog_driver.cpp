@@ -245,6 +245,20 @@ BOOL CALLBACK matchDialogW(HWND window, LPARAM param) {
   search.found = window;
   return FALSE;
 }
+
+// Adds the caption of each visible window of the searched process to the list (param: search, list).
+BOOL CALLBACK listVisibleW(HWND window, LPARAM param) {
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  SearchW &search = *reinterpret_cast<SearchW *>(reinterpret_cast<void **>(param)[0]);
+  std::string &list = *reinterpret_cast<std::string *>(reinterpret_cast<void **>(param)[1]);
+  if (owner != search.process || !IsWindowVisible(window)) return TRUE;
+  const std::wstring text = WindowTextW(window);
+  char utf8[512] = {};
+  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, utf8, sizeof(utf8) - 1, nullptr, nullptr);
+  list += std::string(" \"") + utf8 + "\"";
+  return TRUE;
+}
 }  // namespace
 
 HWND WaitForDialogW(const std::wstring &caption, DWORD timeoutMs, DWORD process) {
@@ -254,20 +268,7 @@ HWND WaitForDialogW(const std::wstring &caption, DWORD timeoutMs, DWORD process)
     return search.found;
   // Names what did show, in UTF-8, so that a caption read wrongly can be seen.
   std::string shown;
-  EnumWindows(
-      [](HWND window, LPARAM param) -> BOOL {
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        SearchW &search = *reinterpret_cast<SearchW *>(reinterpret_cast<void **>(param)[0]);
-        std::string &list = *reinterpret_cast<std::string *>(reinterpret_cast<void **>(param)[1]);
-        if (owner != search.process || !IsWindowVisible(window)) return TRUE;
-        const std::wstring text = WindowTextW(window);
-        char utf8[512] = {};
-        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, utf8, sizeof(utf8) - 1, nullptr, nullptr);
-        list += std::string(" \"") + utf8 + "\"";
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(std::vector<void *>{&search, &shown}.data()));
+  EnumWindows(&listVisibleW, reinterpret_cast<LPARAM>(std::vector<void *>{&search, &shown}.data()));
   char wanted[512] = {};
   WideCharToMultiByte(CP_UTF8, 0, caption.c_str(), -1, wanted, sizeof(wanted) - 1, nullptr, nullptr);
   ADD_FAILURE() << "no dialog \"" << wanted << "\" appeared within " << timeoutMs << " ms; visible windows:" << shown;

@@ -10,6 +10,7 @@
 #include "config/setup_log.h"
 #include "gtest/gtest.h"
 #include "sysinfo/sysinf.h"
+#include "tests/support/wow64.h"
 #include "sysinfo/sysinf_sources.h"
 
 namespace {
@@ -79,7 +80,8 @@ TEST_F(ProgramFilesSources, RealShellAnswer) {
   const std::string shell = shellFolder(CSIDL_PROGRAM_FILES);
   ASSERT_FALSE(shell.empty());
   EXPECT_STREQ(SysInf::GetProgramFilesPath(), shell.c_str());
-  EXPECT_STREQ(SysInf::GetProgramFilesPath(), "C:\\Program Files");
+  // The shipped 32-bit image on 64-bit Windows is given the folder of 32-bit programs.
+  EXPECT_STREQ(SysInf::GetProgramFilesPath(), RunsUnderWow64() ? "C:\\Program Files (x86)" : "C:\\Program Files");
 }
 
 TEST_F(ProgramFilesSources, ShellAnswerWinsOverTheRegistry) {

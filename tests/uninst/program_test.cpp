@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/ui_text.h"
 #include "gtest/gtest.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/responder.h"
@@ -139,9 +140,9 @@ std::string boxText(const char *caption) {
   // Shown only once its text is in place.
   if (!driver::WaitUntil([&] { return (box = FindWindowA("#32770", caption)) != nullptr && IsWindowVisible(box); }))
     return std::string();
-  std::string text(1024, '\0');
-  text.resize(GetDlgItemTextA(box, 0xFFFF, &text[0], static_cast<int>(text.size())));
-  return text;
+  // Read as the box holds it (UTF-16): the A functions of a 32-bit process under Wine's WOW64 convert
+  // through UTF-8, not the system's code page.
+  return TextFromWide(driver::MessageTextW(box));
 }
 
 void answer(const char *caption, int button) { PostMessageA(FindWindowA("#32770", caption), WM_COMMAND, button, 0); }
