@@ -11,6 +11,8 @@
 #   INST_KEEP     1: leave the fresh prefix behind for inspection
 #   INST_WINEDEBUG  Wine's debug channels for the run (WINEDEBUG; -all unless set), e.g. err+all
 #   INST_WOW64    1: 32-bit programs run as WOW64 processes of the 64-bit loader (tools/winerun32.sh sets it)
+#   INST_QEMU     1: the same prefix, but a 32-bit program runs in Wine's 32-bit loader under qemu-user
+#                 (slow, but it draws windows); tools/qemu32.sh sets it
 #   INST_CODEPAGE 932 (the default, LC_ALL=ja_JP.UTF-8), 1252 (LC_ALL=en_US.UTF-8) or 936
 #                 (LC_ALL=zh_CN.UTF-8): the system's ANSI code page; each has a base prefix of its own
 #                 (DIR/base, DIR/base-1252, DIR/base-936)
@@ -76,6 +78,7 @@ make_wow64_loader() {
   mv "$tree.tmp" "$tree"
 }
 
+[ "${INST_QEMU:-0}" = 1 ] && INST_WOW64=1  # the same prefix: made by the WOW64 loader
 if [ "${INST_WOW64:-0}" = 1 ]; then
   mkdir -p "$root"
   (
@@ -152,9 +155,11 @@ fi
 export WINEPREFIX="$prefix"
 
 mounted=""
+qemu_held=""
 cleanup() {
   wineserver -k >/dev/null 2>&1
   wineserver -w >/dev/null 2>&1
+  [ -n "$qemu_held" ] && qemu_binfmt_release
   if [ -n "$mounted" ]; then umount "$mounted" 2>/dev/null || umount -l "$mounted" 2>/dev/null; fi
   if [ -n "$fresh" ] && [ "${INST_KEEP:-0}" != 1 ]; then rm -rf "$prefix"; fi
 }
@@ -167,6 +172,14 @@ if [ -n "${INST_TMPFS:-}" ]; then
     echo "winerun: cannot mount a tmpfs of ${INST_TMPFS} as drive T: (needs root)" >&2
     exit 1
   fi
+fi
+
+if [ "${INST_QEMU:-0}" = 1 ]; then
+  # shellcheck source=tools/qemu_binfmt.sh
+  source "$(dirname "$0")/qemu_binfmt.sh"
+  qemu_binfmt_hold || exit 1
+  qemu_held=1
+  loader=/usr/lib/wine/wine64  # beside it the 32-bit loader, which the kernel now hands to qemu
 fi
 
 # Kept alive for the whole run, so that the program and the tools it starts share one server.

@@ -1,6 +1,7 @@
 # Shared part of the end-to-end tests (sourced by tests/e2e/*_test.sh): the real inst.exe on the
 # sample discs, in a Wine prefix of the test's own, on a virtual screen, driven by the UI driver.
-# CTest passes E2E_BUILD (the build tree) and E2E_WINE_ROOT (the runner's root with the base prefix).
+# CTest passes E2E_BUILD (the build tree) and E2E_WINE_ROOT (the runner's root with the base prefix);
+# E2E_QEMU=1 runs the build's 32-bit installer under qemu-user, E2E_UIDRIVER names the driver to use.
 # Screenshots and, after a failure, the prefix stay in $E2E_BUILD/e2e/<test>/.
 set -uo pipefail
 
@@ -32,6 +33,7 @@ e2e_end() {
     echo "e2e: the prefix is kept in $SESSION_PREFIX, the screenshots are in $SESSION_SHOTS"
   fi
   session_close
+  declare -F qemu_binfmt_release >/dev/null && qemu_binfmt_release
   exit "$rc"
 }
 
@@ -40,7 +42,8 @@ e2e_end() {
 e2e_begin() {
   local name="$1"
   shift
-  SESSION_UIDRIVER="$E2E_BUILD/tools/uidriver/uidriver.exe"
+  # E2E_UIDRIVER: a driver of another build (the x86_64 one, which runs natively beside a 32-bit installer).
+  SESSION_UIDRIVER="${E2E_UIDRIVER:-$E2E_BUILD/tools/uidriver/uidriver.exe}"
   local f
   for f in "$SESSION_UIDRIVER" "$E2E_DISCS/disc1/inst.exe" "$E2E_DISCS/addon/inst.exe" "$E2E_DISCS/disc2/disc.id"; do
     [ -f "$f" ] || { echo "e2e: $f is missing: build the targets inst, uidriver and sample_disc"; exit 1; }
@@ -50,7 +53,14 @@ e2e_begin() {
   SESSION_SHOTS="$work/shots"
   SESSION_KEEP="${E2E_KEEP:-0}"  # 1: keep the prefix of a passed test too
   trap e2e_end EXIT
+  [ "${E2E_QEMU:-0}" = 1 ] && SESSION_RUNNER=winerun32.sh  # the prefix of the 32-bit runs
   session_open "$work/prefix" "$E2E_WINE_ROOT" || e2e_fail "cannot make the Wine prefix"
+  if [ "${E2E_QEMU:-0}" = 1 ]; then
+    # The build's 32-bit installer in Wine's 32-bit loader under qemu-user (tools/qemu_binfmt.sh).
+    # shellcheck source=tools/qemu_binfmt.sh
+    source "$e2e_repo/tools/qemu_binfmt.sh"
+    qemu_binfmt_hold || e2e_fail "cannot hand 32-bit programs to qemu"
+  fi
   # The prefix's own user, whose folders hold the per-user start menu and desktop.
   E2E_USER="$(ls "$SESSION_PREFIX/drive_c/users" | grep -v '^Public$' | head -n 1)"
   session_disc disc1 "$E2E_DISCS/disc1"

@@ -19,7 +19,8 @@
 # Settings read: SESSION_SHOTS (folder for screenshots), SESSION_UIDRIVER (path of uidriver.exe),
 # SESSION_SIZE (screen size, 1024x768), SESSION_CODEPAGE (the system's ANSI code page: 932, the
 # default, or 1252 for a system set to English; as the runner's INST_CODEPAGE). SESSION_DPI (the
-# system's DPI, Wine's LogPixels; 96 unless set).
+# system's DPI, Wine's LogPixels; 96 unless set). SESSION_RUNNER (the runner of tools/ that makes the base
+# prefix: winerun.sh, or winerun32.sh for the prefix of the 32-bit runs).
 
 SESSION_PREFIX=""
 SESSION_ROOT=""
@@ -102,7 +103,7 @@ session_open() {
   local base="$SESSION_ROOT/$(session_base)"
   if [ ! -f "$base/.ready" ]; then
     # The runner makes the base prefix on first use; let it, with the driver as a harmless program.
-    INST_CODEPAGE="$SESSION_CODEPAGE" "$session_tools/winerun.sh" --root "$SESSION_ROOT" --fresh "session-init-$$" "$SESSION_UIDRIVER" --version >/dev/null ||
+    INST_CODEPAGE="$SESSION_CODEPAGE" "$session_tools/${SESSION_RUNNER:-winerun.sh}" --root "$SESSION_ROOT" --fresh "session-init-$$" "$SESSION_UIDRIVER" --version >/dev/null ||
       { echo "session: cannot make the Wine base prefix in $base" >&2; return 1; }
   fi
   session_close_quietly
