@@ -25,17 +25,22 @@ std::vector<std::string> ProtectedFolders() {
   std::vector<std::string> folders;
   static const int kShellFolders[] = {
       CSIDL_WINDOWS,          CSIDL_SYSTEM,           CSIDL_SYSTEMX86,       CSIDL_PROGRAM_FILES,
-      CSIDL_PROGRAM_FILESX86, CSIDL_PROGRAM_FILES_COMMON, CSIDL_PROGRAMS,    CSIDL_COMMON_PROGRAMS,
-      CSIDL_STARTMENU,        CSIDL_COMMON_STARTMENU, CSIDL_STARTUP,         CSIDL_COMMON_STARTUP,
-      CSIDL_DESKTOPDIRECTORY, CSIDL_COMMON_DESKTOPDIRECTORY, CSIDL_PERSONAL, CSIDL_COMMON_DOCUMENTS,
-      CSIDL_APPDATA,          CSIDL_LOCAL_APPDATA,    CSIDL_COMMON_APPDATA,  CSIDL_PROFILE,
-      CSIDL_FONTS,            CSIDL_FAVORITES,        CSIDL_SENDTO,          CSIDL_TEMPLATES,
+      CSIDL_PROGRAM_FILESX86, CSIDL_PROGRAM_FILES_COMMON, CSIDL_PROGRAM_FILES_COMMONX86,
+      CSIDL_PROGRAMS,         CSIDL_COMMON_PROGRAMS,  CSIDL_STARTMENU,       CSIDL_COMMON_STARTMENU,
+      CSIDL_STARTUP,          CSIDL_COMMON_STARTUP,   CSIDL_DESKTOPDIRECTORY, CSIDL_COMMON_DESKTOPDIRECTORY,
+      CSIDL_PERSONAL,         CSIDL_COMMON_DOCUMENTS, CSIDL_APPDATA,         CSIDL_LOCAL_APPDATA,
+      CSIDL_COMMON_APPDATA,   CSIDL_PROFILE,          CSIDL_FONTS,           CSIDL_FAVORITES,
+      CSIDL_SENDTO,           CSIDL_TEMPLATES,
   };
   for (int csidl : kShellFolders) addShellFolder(folders, csidl);
   char path[MAX_PATH + 1] = {};
   addAnswer(folders, GetWindowsDirectoryA(path, MAX_PATH), path);
   addAnswer(folders, GetSystemDirectoryA(path, MAX_PATH), path);
   addAnswer(folders, GetTempPathA(MAX_PATH, path), path);
+  // A 32-bit program on 64-bit Windows is told only of the folders of 32-bit programs; the system names the
+  // 64-bit ones in its environment.
+  for (const char *name : {"ProgramW6432", "CommonProgramW6432"})
+    addAnswer(folders, GetEnvironmentVariableA(name, path, MAX_PATH), path);
   folders.push_back(PathKey(LongPathOf(SysInf::GetProgramFilesPath())));
   // The folder that holds the profiles, so that no user's folder is removed with it.
   char profile[MAX_PATH + 1] = {};

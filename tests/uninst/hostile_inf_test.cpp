@@ -162,6 +162,12 @@ TEST(HostileUninstInf, AnInstallFolderThatIsASystemFolderRemovesNothing) {
       WindowsPath(),
       WindowsPath() + "\\system32",
       ShellPath(CSIDL_PROGRAM_FILES),
+      // Both program folders of a 64-bit Windows, whichever the uninstaller's own build is given.
+      "C:\\Program Files",
+      "C:\\Program Files\\Common Files",
+      "C:\\Program Files (x86)",
+      "C:\\Program Files (x86)\\Common Files",
+      WindowsPath() + "\\SysWOW64",
       ShellPath(CSIDL_COMMON_PROGRAMS),
       ShellPath(CSIDL_PROGRAMS),
       ShellPath(CSIDL_DESKTOPDIRECTORY),
