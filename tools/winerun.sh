@@ -83,7 +83,13 @@ if [ "${INST_WOW64:-0}" = 1 ]; then
   mkdir -p "$root"
   (
     flock 9
-    [ -x "$root/wow64-loader/lib/wine/wine64" ] || make_wow64_loader "$root/wow64-loader"
+    # Made anew when Wine's package changed under the copies.
+    if ! cmp -s "$root/wow64-loader/lib/wine/wine64" /usr/lib/wine/wine64 ||
+      ! cmp -s "$root/wow64-loader/lib/x86_64-linux-gnu/wine/x86_64-unix/ntdll.so" \
+        /usr/lib/x86_64-linux-gnu/wine/x86_64-unix/ntdll.so; then
+      rm -rf "$root/wow64-loader"
+      make_wow64_loader "$root/wow64-loader"
+    fi
   ) 9>"$root/wow64-loader.lock"
   loader="$root/wow64-loader/lib/wine/wine64"
   [ -x "$loader" ] || { echo "winerun: could not make the WOW64 loader in $root" >&2; exit 1; }
