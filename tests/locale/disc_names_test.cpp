@@ -15,6 +15,7 @@
 #include "gtest/gtest.h"
 #include "tests/app/app_fixture.h"
 #include "tests/support/dialog_driver.h"
+#include "tests/support/test_files.h"
 #include "uninst/remover.h"
 #include "uninst/uninst_plan.h"
 #include "uninst/uninstallation.h"
@@ -133,12 +134,17 @@ TEST_F(JapaneseDiscNames, InstallCompletelyAndLieWhereTheGameLooks) {
   // The uninstaller reads what the installer recorded in this code page and removes all of it: every
   // folder the installation made, its group, its shortcuts, its Windows-folder file and its keys.
   UninstPlan plan;
-  ASSERT_EQ(plan.load(instDir_), PLAN_READY) << fixture::ReadBytes(instDir_ + "uninst.inf");
+  const std::string uninstInf = fixture::ReadBytes(instDir_ + "uninst.inf");
+  ASSERT_EQ(plan.load(instDir_), PLAN_READY) << uninstInf;
   Remover remover(true);
   Uninstallation work(plan, remover);
   work.runAll();
   EXPECT_EQ(work.exitCode(), UNINST_ALL_REMOVED) << work.closingText();
-  EXPECT_FALSE(fixture::IsFolder(programFiles_ + "\\" + kVender));
+  // Seen once in a loaded run and not since: the vendor folder stayed. What is left in it says why.
+  std::string left;
+  for (const std::string &line : TreeSnapshot(programFiles_ + "\\" + kVender)) left += "\n  " + line;
+  EXPECT_FALSE(fixture::IsFolder(programFiles_ + "\\" + kVender))
+      << "left:" << left << "\nuninst.inf was:\n" << uninstInf << "\nclosing: " << work.closingText();
   EXPECT_FALSE(fixture::IsFolder(ShellFolder(CSIDL_COMMON_PROGRAMS) + "\\" + kVender));
   EXPECT_FALSE(fixture::Exists(ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY) + "\\月影のラビリンス.lnk"));
   EXPECT_FALSE(fixture::Exists(WindowsFolder() + "\\月影設定.ini"));
