@@ -36,11 +36,10 @@ fi
 if [ "$build" = 1 ]; then
   tools/setup.sh || exit 1
   jobs=$(nproc)
+  # Configured as the test command configures them, so that neither command undoes the other's build.
   for arch in x86_64 i686; do
-    tests=ON
-    [ "$arch" = i686 ] && tests=OFF  # the shipped 32-bit image only compiles here; no kernel runs it
     cmake -S . -B "build/$arch" -G Ninja -DCMAKE_TOOLCHAIN_FILE="cmake/mingw-$arch.cmake" \
-      -DCMAKE_BUILD_TYPE=Release -DINST_TESTS=$tests >/dev/null || exit 1
+      -DCMAKE_BUILD_TYPE=Release -DINST_TESTS=ON >/dev/null || exit 1
     cmake --build "build/$arch" -j "$jobs" || exit 1
   done
 fi
