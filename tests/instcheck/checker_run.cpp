@@ -62,10 +62,15 @@ CheckerRun RunChecker(const std::vector<std::string> &args) {
   PROCESS_INFORMATION process = {};
   std::vector<char> line(command.begin(), command.end());
   line.push_back('\0');
-  if (!CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
-    return run;
+  // Wine's WOW64 mode now and then fails to start a 32-bit child (seen once in several hundred starts); the
+  // checker is not what is tested there, so a start is tried again before the run counts as not started.
+  for (int attempt = 0; attempt < 3 && !run.started; ++attempt) {
+    if (attempt > 0) Sleep(200);
+    run.started =
+        CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process) != 0;
+    if (!run.started) run.startError = GetLastError();
   }
-  run.started = true;
+  if (!run.started) return run;
   // Only the child holds the writing ends now, so each read ends when the child does.
   outWrite.reset();
   errWrite.reset();

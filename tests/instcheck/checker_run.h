@@ -5,6 +5,7 @@
 
 struct CheckerRun {
   bool started = false;
+  unsigned long startError = 0;  // GetLastError of the last start that failed
   unsigned long exitCode = 0;
   std::vector<std::string> lines;  // standard output, cp932, without line breaks
   std::string errors;              // standard error

@@ -300,7 +300,7 @@ TEST_P(InstCheckCase, PrintsItsFindingsAndEndsWithTheirCode) {
   }
 
   const CheckerRun run = RunChecker(args);
-  ASSERT_TRUE(run.started);
+  ASSERT_TRUE(run.started) << "error " << run.startError;
   const std::string printed = Printed(run);
   EXPECT_EQ(run.exitCode, c.exitCode) << printed;
   const std::string infPath = game + "\\inst.inf";
@@ -330,7 +330,7 @@ TEST(InstCheckSummary, CountsErrorsAndWarnings) {
   PutFiles(folder, kGameFiles);
   WriteBytes(folder + "\\inst.inf", std::string(kBase) + "Colour = \"x\" ;\nAppName = abc;\n");
   const CheckerRun run = RunChecker({folder});
-  ASSERT_TRUE(run.started);
+  ASSERT_TRUE(run.started) << "error " << run.startError;
   ASSERT_FALSE(run.lines.empty());
   EXPECT_EQ(run.lines.back(), "instcheck: エラー 1 件、警告 1 件") << Printed(run);
   EXPECT_EQ(run.exitCode, 2u);
@@ -339,7 +339,7 @@ TEST(InstCheckSummary, CountsErrorsAndWarnings) {
 
 TEST(InstCheckUsage, WithoutAFolderItSaysHowToCallIt) {
   const CheckerRun run = RunChecker({});
-  ASSERT_TRUE(run.started);
+  ASSERT_TRUE(run.started) << "error " << run.startError;
   EXPECT_EQ(run.exitCode, 2u);
   EXPECT_NE(run.errors.find("使い方: instcheck"), std::string::npos) << Utf8FromCp932(run.errors);
 }
@@ -349,7 +349,7 @@ TEST(InstCheckUsage, AFolderWithoutInstInfIsAnError) {
   RemoveTree(folder);
   MakeFolders(folder);
   const CheckerRun run = RunChecker({folder});
-  ASSERT_TRUE(run.started);
+  ASSERT_TRUE(run.started) << "error " << run.startError;
   EXPECT_EQ(run.exitCode, 2u);
   ASSERT_EQ(run.lines.size(), 2u) << Printed(run);
   EXPECT_EQ(run.lines[0].rfind(folder + "\\inst.inf(1): error: inst.inf を読めません", 0), 0u) << Printed(run);
@@ -366,7 +366,7 @@ TEST(InstCheckSample, TheSampleDiscSetHasNoFinding) {
   for (const Set &set : sets) {
     ASSERT_TRUE(IsFolder(set.args[0])) << set.args[0] << ": build the sample discs first";
     const CheckerRun run = RunChecker(set.args);
-    ASSERT_TRUE(run.started);
+    ASSERT_TRUE(run.started) << "error " << run.startError;
     const std::string printed = Printed(run);
     EXPECT_EQ(run.exitCode, 0u) << set.args[0] << "\n" << printed;
     for (const std::string &line : run.lines) {

@@ -57,7 +57,7 @@ TEST(InstCheckOrderNote, TellsTheJapaneseListsOrderOnEveryCodePage) {
 
   const CheckerRun run = RunChecker({folder});
   RemoveTree(folder);
-  ASSERT_TRUE(run.started);
+  ASSERT_TRUE(run.started) << "error " << run.startError;
   std::vector<std::string> notes;
   for (const std::string &line : run.lines) {
     if (line.find("): note: ") != std::string::npos) notes.push_back(line);
