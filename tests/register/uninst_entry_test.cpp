@@ -40,8 +40,8 @@ std::string text(const RegValue &value) {
 }
 
 
-// Runs a program of the prefix and returns what it writes to its standard output (and error).
-std::string runAndCapture(const std::string &commandLine) {
+// Runs a program of the prefix once and returns what it writes to its standard output (and error).
+std::string runOnce(const std::string &commandLine) {
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
   HANDLE readEnd = nullptr, writeEnd = nullptr;
   if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return std::string();
@@ -84,6 +84,17 @@ std::string runAndCapture(const std::string &commandLine) {
     CloseHandle(process.hThread);
   }
   CloseHandle(readEnd);
+  return output;
+}
+
+// The same, tried again while it writes nothing: Wine's WOW64 mode now and then fails to start a child of a
+// 32-bit program (seen once in a 32-bit run), and the program asked here is Wine's, not the one tested.
+std::string runAndCapture(const std::string &commandLine) {
+  std::string output;
+  for (int attempt = 0; attempt < 3 && output.empty(); ++attempt) {
+    if (attempt > 0) Sleep(200);
+    output = runOnce(commandLine);
+  }
   return output;
 }
 
