@@ -4,8 +4,10 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/inst_dlg.h"
+#include "app/restore_report.h"
 #include "config/setup_log.h"
 #include "framework/message_pump.h"
 
@@ -84,8 +86,15 @@ void CInstDlg::runFileCopy() {
     }
     if (result.status == COPY_CANCELED || result.status == COPY_READ_FAILED ||
         result.status == COPY_WRITE_FAILED) {
-      settings.copyJob.rollback(chosenType);
+      std::vector<RestoreFailure> notBack;
+      settings.copyJob.rollback(chosenType, &notBack);
       settings.reset();
+      // Said before the closing message: the player must know where the originals are.
+      if (!notBack.empty()) {
+        std::string text = "インストール前のファイルを元に戻せなかったものがあります。" + RestoreFailureList(notBack) +
+                           "\n\n次にインストーラーを起動したときに、もう一度元に戻します。";
+        MessageBox(text.c_str(), "ファイルを元に戻せませんでした", MB_OK | MB_ICONWARNING);
+      }
       MessageBox(result.status == COPY_CANCELED ? "インストールが中断されました。終了します"
                                                 : "インストール中にエラーが発生しました。終了します",
                  "終了", MB_OK | MB_ICONINFORMATION);

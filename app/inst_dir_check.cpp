@@ -74,7 +74,7 @@ int InstSettings::checkInstDir(const InstTypeInfo &type, const char *src, const 
     std::string text = "指定されたフォルダ" + folder + "は存在しません。作成しますか？";
     if (showMessage(text.c_str(), "確認", MB_YESNO | MB_ICONQUESTION) != IDYES) return INSTDIR_DECLINED;
     std::vector<char> existed(folderLength + 1, '\0');
-    bool made = makeDirectory(dest, existed.data());
+    bool made = makeDirectory(dest, existed.data(), &journal);
     const std::string before = WithoutFinalBackslash(existed.data());
     NoteFoldersMade(WithoutFinalBackslash(dest), before, installFoldersMade);
     if (!made) return INSTDIR_ERROR;

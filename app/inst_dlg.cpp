@@ -61,6 +61,8 @@ std::string CInstDlg::getSourcePath(const char *name) const {
 void CInstDlg::cancelInst() {
   switch (phase) {
     case PHASE_SETUP:
+      // Folders made for a destination whose installation never started go again when they are empty.
+      settings.journal.undo();
       EndDialog(IDCANCEL);
       break;
     case PHASE_COPYING:

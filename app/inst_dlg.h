@@ -102,6 +102,10 @@ class CInstDlg : public Dialog {
   void OnBrowse();
 
   // Start-up pieces.
+  // Undoes what the journal at path says an interrupted run changed and tells the player; from then on
+  // this run's journal is kept there. False when the interrupted run could not be undone whole: the
+  // installer then ends, and its next start tries again.
+  bool recoverInterruptedRun(const std::string &journalPath);
   bool launchInstalledProgram(const std::string &installedFolder);
   bool checkAdditiveRequirements(const std::string &installedFolder) const;
   void fillDriveTable(const std::string &defaultFolder, const std::string &initialFolder);

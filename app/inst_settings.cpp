@@ -7,7 +7,7 @@
 #include "config/setup_log.h"
 #include "framework/prompt.h"
 
-InstSettings::InstSettings() : messageRoutine(ShowPrompt) {}
+InstSettings::InstSettings() : messageRoutine(ShowPrompt) { copyJob.useJournal(&journal); }
 
 InstSettings::~InstSettings() = default;
 
@@ -26,6 +26,12 @@ int InstSettings::loadInstInf(const char *infPath, InstTypeList &types) {
   copyJob.setDiscIDs(inf.get("GameDiscID", 0), inf.get("DataDiscID", 0));
   inf.close(false);
   return 0;
+}
+
+bool InstSettings::announceFile(const std::string &path) {
+  if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return journal.fileToCreate(path);
+  SetAsideFile copy;
+  return CopyAside(path, copy) && journal.fileCopiedAside(copy);
 }
 
 bool InstSettings::requestCancel() {

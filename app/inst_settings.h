@@ -68,6 +68,11 @@ class InstSettings {
   // Shows a message through the message routine, without owner; 0 when there is no routine.
   int showMessage(const char *text, const char *caption, UINT flags) const;
 
+  // Announces a file that the registration is about to make or write over in place: a file there is
+  // copied aside first. False when it could not be announced; the file must then not be written.
+  bool announceFile(const std::string &path);
+
+  CopyJournal journal;                   // every change of the run, on disk from the first one
   CopyJob copyJob;                       // copies the chosen type; holds the disc IDs
   InfCtrl inf;                           // inst.inf, kept for the whole run
   bool prepared = false;                 // checkInstDir prepared the job and the totals

@@ -11,6 +11,7 @@
 #include "app/inst_ids.h"
 #include "app/path_text.h"
 #include "config/inst_type_order.h"
+#include "config/journal_file.h"
 #include "config/reg_ctrl.h"
 #include "copy/append_path.h"
 #include "framework/disc_files.h"
@@ -91,6 +92,14 @@ bool CInstDlg::OnInitDialog() {
   const std::string venderName = inf.get("VenderName", 0);
   const std::string appName = inf.get("AppName", 0);
   SetWindowText((appNameW + " インストーラー").c_str());
+
+  // An installation of this product that the machine or the process did not survive is put back
+  // before anything looks at what is installed.
+  if (!recoverInterruptedRun(JournalPathFor(venderName, appName))) {
+    EndDialog(IDCANCEL);
+    cancelInst();
+    return true;
+  }
 
   const std::string image = inf.get("Image", 0);
   if (!image.empty()) {

@@ -2,13 +2,11 @@
 
 #include "config/reg_key.h"
 
-namespace {
-const char kSharedKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
-}  // namespace
+const char kSharedFilesKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 
 DWORD SharedFileCount(const std::string &path) {
   RegKey key;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedKey, 0, KEY_QUERY_VALUE, key.out()) != ERROR_SUCCESS) return 0;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedFilesKey, 0, KEY_QUERY_VALUE, key.out()) != ERROR_SUCCESS) return 0;
   DWORD type = 0;
   DWORD count = 0;
   DWORD size = sizeof count;
@@ -21,7 +19,7 @@ DWORD SharedFileCount(const std::string &path) {
 
 bool SetSharedFileCount(const std::string &path, DWORD count) {
   RegKey key;
-  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kSharedKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr,
+  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kSharedFilesKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr,
                       key.out(), nullptr) != ERROR_SUCCESS)
     return false;
   return RegSetValueExA(key.get(), path.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE *>(&count),
@@ -30,6 +28,6 @@ bool SetSharedFileCount(const std::string &path, DWORD count) {
 
 bool ForgetSharedFile(const std::string &path) {
   RegKey key;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedKey, 0, KEY_SET_VALUE, key.out()) != ERROR_SUCCESS) return false;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedFilesKey, 0, KEY_SET_VALUE, key.out()) != ERROR_SUCCESS) return false;
   return RegDeleteValueA(key.get(), path.c_str()) == ERROR_SUCCESS;
 }

@@ -5,6 +5,9 @@
 
 #include <string>
 
+// The key of the counts, under HKEY_LOCAL_MACHINE.
+extern const char kSharedFilesKey[];
+
 // The count of the file at path; 0 when it has none (no value, or a value that is no number).
 DWORD SharedFileCount(const std::string &path);
 // Sets the count of the file at path; false when it could not be written.

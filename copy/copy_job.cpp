@@ -64,7 +64,7 @@ void CopyJob::dropAhead() {
   std::string made = aheadWriter_->getPath();
   releaseAhead();
   // Made new by this run a moment ago and never written to: nothing of the user's is in it.
-  if (DeleteFileA(made.c_str())) journal_.forgetLastFile(made);
+  DeleteFileA(made.c_str());
 }
 
 void CopyJob::setDiscIDs(const std::string &gameDiscID, const std::string &dataDiscID) {
@@ -82,7 +82,7 @@ bool CopyJob::prepare(const InstTypeInfo &type, const char *sourceFolder, const 
   running_ = true;
   cancelRequest_ = false;
   copier_.clear();
-  journal_ = CopyJournal();
+  if (journal_ == &ownJournal_) ownJournal_.reset();
   lastFolderMade_.clear();
   return true;
 }
@@ -115,7 +115,7 @@ IoResult CopyJob::step() {
     }
     if (current_ == type_.entries.end()) {
       releaseFiles();
-      journal_.commit();
+      if (journal_ == &ownJournal_) ownJournal_.commit();
       return IoResult{COPY_ALL_DONE, 0};
     }
     const std::string &entry = *current_;
@@ -178,11 +178,9 @@ bool CopyJob::openCurrent(bool reportMissing) {
   if (reader_ == nullptr || reader_->getHandle() == nullptr || cancelRequest_) return false;
 
   makeFolderOf(destPath_);
-  writer_ = new Writer(destPath_, blockSize_);
+  writer_ = new Writer(destPath_, blockSize_, writerLinks());
   trace.print("#404080writer: %s", destPath_.c_str());
   if (writer_->getHandle() == nullptr) return false;
-  journal_.fileCreated(destPath_, writer_->replaced() ? &writer_->original() : nullptr);
-  // Cancelled during the read-only question: the file just made goes with the rollback.
   return !cancelRequest_;
 }
 
@@ -195,11 +193,8 @@ void CopyJob::openNextAhead() {
   if (lastFolderMade_.empty() || FolderOf(dest) != lastFolderMade_) return;
   aheadReader_ = new Reader(appendPath(std::string(sourceFolder_), *next), blockSize_, Reader::NoQuestions());
   if (aheadReader_->getHandle() != nullptr) {
-    aheadWriter_ = new Writer(dest, blockSize_, Writer::NoQuestions());
-    if (aheadWriter_->getHandle() != nullptr) {
-      journal_.fileCreated(dest, nullptr);
-      return;
-    }
+    aheadWriter_ = new Writer(dest, blockSize_, Writer::NoQuestions(), writerLinks());
+    if (aheadWriter_->getHandle() != nullptr) return;
   }
   // Anything that needs a question, a disc or a file set aside waits for the entry's own step.
   releaseAhead();
@@ -227,22 +222,14 @@ void CopyJob::pauseAfterLook(CopyStatus seen) {
   }
 }
 
+void CopyJob::useJournal(CopyJournal *journal) { journal_ = journal != nullptr ? journal : &ownJournal_; }
+
 void CopyJob::makeFolderOf(const std::string &path) {
   std::string folder = FolderOf(path);
   // Entries of one folder follow each other: the folder is made once for all of them.
   if (folder.empty() || folder == lastFolderMade_) return;
-  // A folder that cannot be made shows its own message; the Writer then fails.
-  std::vector<char> existed(folder.size() + MAX_PATH, '\0');
-  bool made = makeDirectory(folder.c_str(), existed.data());
+  // A folder that cannot be made (or announced) shows its own message; the Writer then fails.
+  bool made = makeDirectory(folder.c_str(), nullptr, journal_);
   trace.print("#404080makedir : %s", folder.c_str());
-  // Every folder below the one that was there is this run's, also those of a failed attempt.
-  std::vector<std::string> created;
-  std::vector<char> walk(folder.begin(), folder.end());
-  walk.push_back('\0');
-  while (std::string(walk.data()) != existed.data()) {
-    if (PathIsDirectoryA(walk.data())) created.insert(created.begin(), walk.data());
-    if (!PathRemoveFileSpecA(walk.data())) break;
-  }
-  for (const std::string &each : created) journal_.folderMade(each);
   lastFolderMade_ = made ? folder : std::string();
 }

@@ -15,9 +15,9 @@
 #include "copy/copy_status.h"
 #include "copy/file_copier.h"
 #include "copy/file_size.h"
+#include "copy/writer.h"
 
 class Reader;
-class Writer;
 
 
 class CopyJob {
@@ -37,7 +37,8 @@ class CopyJob {
   // Starts the next entry or looks at the one being copied. Returns the status with the KB copied
   // so far in this job (0 with COPY_ALL_DONE, COPY_NOT_PREPARED and a failed open). While a cancel
   // request stands it opens nothing more and ends in COPY_CANCELED, never in COPY_ALL_DONE.
-  // COPY_ALL_DONE drops the files that the copy set aside.
+  // COPY_ALL_DONE drops the files that the copy set aside, unless the journal was handed in (its
+  // owner commits it once the whole installation is complete).
   // A step that has a file in progress waits up to 100 ms, less when the copy thread ends first
   // (or, with setWakeOnInput, when input for this thread arrives).
   IoResult step();
@@ -62,11 +63,15 @@ class CopyJob {
   // Sum of the entries' sizes in KB (each rounded down) joined to sourceFolder (a disc path), read from the folders'
   // listings; an entry that is not there counts 0 (wraps modulo 2^32).
   DWORD sumEntrySizesKB(const char *sourceFolder, const InstTypeInfo &type);
-  // Undoes this run's copy: deletes the files it created, puts back every file it replaced (same
-  // bytes, attributes and times) and removes the folders it made when they are empty. Nothing this
-  // run did not touch is touched, the destination folder itself included. True when every file is
-  // back as it was. type is the one prepared; what was done is known without it.
-  bool rollback(const InstTypeInfo &type);
+  // Undoes what the journal holds: deletes the files this run created, puts back every file it
+  // replaced (same name, bytes, attributes and times) and removes the folders it made when they are
+  // empty. Nothing this run did not touch is touched. True when every file is back as it was; failures
+  // (may be null) lists those that are not. type is the one prepared; what was done is known without it.
+  bool rollback(const InstTypeInfo &type, std::vector<RestoreFailure> *failures = nullptr);
+  // The journal that hears of every change before it is made, kept by the caller from now on (null: the
+  // job's own, in memory). prepare() leaves a journal handed in as it is.
+  void useJournal(CopyJournal *journal);
+  CopyJournal &journal() { return *journal_; }
 
   // The GameDiscID and DataDiscID values of inst.inf; an empty data disc ID means no disc swap.
   void setDiscIDs(const std::string &gameDiscID, const std::string &dataDiscID);
@@ -77,7 +82,7 @@ class CopyJob {
   const char *destinationFolder() const { return destFolder_; }
   // Full paths of the folders this run made in the destination, a folder before those inside it;
   // kept after completion, empty after a rollback and at the next prepare.
-  const std::vector<std::string> &foldersMade() const { return journal_.foldersMade(); }
+  std::vector<std::string> foldersMade() const { return journal_->foldersMade(); }
   // true: the pause of step() also ends as soon as input for the calling thread waits, so that a
   // message pump calling step() stays responsive. Off by default.
   void setWakeOnInput(bool on) { wakeOnInput_ = on; }
@@ -120,7 +125,9 @@ class CopyJob {
   std::string dataDiscID_;
 
   // What this run changed, for the rollback; the set-aside files are dropped on completion.
-  CopyJournal journal_;
+  CopyJournal ownJournal_;
+  CopyJournal *journal_ = &ownJournal_;
+  WriterLinks writerLinks() { return WriterLinks{journal_, &cancelRequest_}; }
   std::string lastFolderMade_;
   std::string sourcePath_;  // of the entry being copied
   std::string destPath_;

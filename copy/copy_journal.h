@@ -1,42 +1,94 @@
 #pragma once
-// What one copy run changed in the destination, in memory: the folders it made, the files it created
-// and the files it set aside to make room for them. Undoing it leaves the destination as it was
-// before the run; committing it drops what was set aside and keeps the list of folders made, which
-// the uninstaller is told about.
+// What one installation run changed, announced before each change: the folders it made, the files it
+// created, the files it set aside (renamed) or copied aside to make room, and the registry keys and
+// values it changed. Undoing it leaves the machine as it was before the run; committing it drops what
+// was set aside. Kept on disk (config/journal_file.h) once told where, so that the next start of the
+// installer can undo a run that the machine did not survive.
+#include <windows.h>
+
 #include <string>
 #include <vector>
 
+#include "config/journal_file.h"
 #include "copy/set_aside.h"
+
+// A file that undoing or committing could not bring back to its state.
+struct RestoreFailure {
+  std::string path;      // where the file belongs
+  std::string original;  // where the player's original waits; empty when a file of the run could not go
+};
 
 class CopyJournal {
  public:
   CopyJournal() = default;
   virtual ~CopyJournal() = default;
+  CopyJournal(const CopyJournal &) = delete;
+  CopyJournal &operator=(const CopyJournal &) = delete;
 
-  // A folder this run made (record them from the outermost to the innermost).
-  void folderMade(const std::string &folder);
-  // A file this run created, and what it replaced (aside empty: nothing was there).
-  void fileCreated(const std::string &path, const SetAsideFile *replaced);
-  // The file last recorded as created (with nothing replaced) is gone again: forget it.
-  void forgetLastFile(const std::string &path);
+  // From now on each record reaches the file at path before its change is made; the file is made with
+  // the first record (the records held so far with it) and goes when the run is undone or committed.
+  void keepOnDisk(const std::string &path);
+  const std::string &diskPath() const { return diskPath_; }
 
-  // Latest change first: deletes the files this run created, puts every set-aside file back and
-  // removes the folders this run made when they are empty. True when every file is back as it was;
-  // a file that cannot be deleted keeps its set-aside original where it waits.
-  bool undo();
-  // The run is complete: deletes the set-aside files. True when all are gone.
-  bool commit();
+  // The announcements. Each returns false when its record could not be written; the change must then
+  // not be made.
+  // A folder about to be made (announce them from the outermost to the innermost).
+  bool folderToMake(const std::string &folder);
+  // A file about to be made new where nothing is (look first: undoing deletes what is there).
+  bool fileToCreate(const std::string &path);
+  // The file announced last at path was not made after all: undoing must not delete what is there.
+  void fileNotCreated(const std::string &path);
+  // A file about to be renamed to its set-aside name (chosen, not yet moved).
+  bool fileToSetAside(const SetAsideFile &file);
+  // A file about to be written over in place, of which a copy was made at file.aside.
+  bool fileCopiedAside(const SetAsideFile &file);
+  // A registry key whose values are about to change, or that is about to be made; one of its values.
+  bool keyToChange(HKEY root, const std::string &subkey);
+  bool valueToChange(HKEY root, const std::string &subkey, const std::string &name);
+
+  // Latest change first: deletes the files the run created, puts every set-aside file back, restores
+  // the keys and values, removes the folders the run made when they are empty; of a run committed
+  // earlier only the set-aside files left over are dropped. What could not be done stays in the
+  // journal on disk for the next start; failures lists the files of the run that are not back. True
+  // when every file is back as it was.
+  bool undo(std::vector<RestoreFailure> *failures = nullptr);
+  // The run is complete: deletes the set-aside files. Those that cannot go stay in the journal on disk,
+  // marked complete (a later undo only drops them), and are listed. True when all are gone.
+  bool commit(std::vector<RestoreFailure> *failures = nullptr);
+
+  // Forgets everything, on disk too (the file stays where it is).
+  void reset();
+
+  // Reads the journal a run left at path (and keeps it there). False when there is none or it is no
+  // journal of this installer.
+  bool load(const std::string &path);
+  // Whether it holds changes of a run that was neither completed nor undone.
+  bool unfinished() const;
   bool empty() const { return changes_.empty(); }
-  // The folders this run made and did not undo, in the order made (a folder before those inside it).
-  const std::vector<std::string> &foldersMade() const { return foldersMade_; }
+  // The folders the run announced and did not undo, in the order made (a folder before those inside it);
+  // still known after the commit.
+  std::vector<std::string> foldersMade() const;
 
  private:
+  enum Kind { FOLDER, NEW_FILE, SET_ASIDE, COPIED_ASIDE, KEY, VALUE };
   struct Change {
-    bool isFolder = false;
-    std::string path;
-    bool replaced = false;
+    Kind kind = FOLDER;
+    std::string path;  // the folder, the file or the key
     SetAsideFile original;
+    HKEY root = nullptr;
+    std::string name;  // of a value
+    std::vector<std::string> snapshot;
+    bool committed = false;  // of a completed run: only a set-aside file left to drop
   };
+  bool announce(const Change &change);
+  static JournalRecord recordOf(const Change &change);
+  static bool changeOf(const JournalRecord &record, Change &change);
+  // Keeps, here and on disk, what is still to do (or nothing).
+  void keepOnly(const std::vector<Change> &left);
+
   std::vector<Change> changes_;
-  std::vector<std::string> foldersMade_;
+  std::string diskPath_;
+  std::vector<std::string> committedFolders_;
+  bool fileIsOurs_ = false;  // the file at diskPath_ was read or written here: it may go when nothing is left
+  JournalFile file_;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config/setup_log.h"
+#include "copy/copy_journal.h"
 #include "framework/prompt.h"
 #include "framework/ui_text.h"
 
@@ -37,7 +38,9 @@ void walkToExisting(const char *folder, PathBuffer &walked, PathBuffer &missing)
 
 }  // namespace
 
-bool makeDirectory(const char *folder, char *deepestExisting) {
+bool makeDirectory(const char *folder, char *deepestExisting) { return makeDirectory(folder, deepestExisting, nullptr); }
+
+bool makeDirectory(const char *folder, char *deepestExisting, CopyJournal *journal) {
   if (folder == nullptr) return false;
   if (PathIsDirectoryA(folder)) {
     if (deepestExisting != nullptr) std::memcpy(deepestExisting, folder, std::strlen(folder) + 1);
@@ -55,7 +58,8 @@ bool makeDirectory(const char *folder, char *deepestExisting) {
     firstPass = false;
     // A folder the system reports as made but that still does not exist (a name it rewrites) would
     // otherwise be made again and again.
-    if (!CreateDirectoryA(missing.data(), nullptr) || !PathIsDirectoryA(missing.data())) {
+    bool announced = journal == nullptr || journal->folderToMake(missing.data());
+    if (!announced || !CreateDirectoryA(missing.data(), nullptr) || !PathIsDirectoryA(missing.data())) {
       showFailure(folder, walked.data());
       return false;
     }

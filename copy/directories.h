@@ -7,6 +7,10 @@
 // it must hold a path as long as `folder`. A failure shows its own message (no owner window) and
 // leaves the folders created so far in place.
 bool makeDirectory(const char *folder, char *deepestExisting /* may be null */);
+// The same, announcing each folder to the journal before it is made (null: none); a folder that
+// cannot be announced is not made.
+class CopyJournal;
+bool makeDirectory(const char *folder, char *deepestExisting, CopyJournal *journal);
 
 // Removes the folder if it is empty; anything else leaves it alone. Always returns true.
 bool removeDirectory(const char *folder);

@@ -38,6 +38,8 @@ bool CopyJob::requestDisc(char driveLetter, int which) {
                         "を挿入してください";
   ShowPrompt(nullptr, message.c_str(), kCaption, MB_OK | MB_ICONINFORMATION);
   for (;;) {
+    // A cancel confirmed while the request was open reads no disc any more.
+    if (cancelRequest_) return false;
     if (DiscHasID(driveLetter, id)) {
       currentDisc_ = which;
       return true;

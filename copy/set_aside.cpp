@@ -17,14 +17,32 @@ std::string FolderPart(const std::string &path) {
   return std::string(start, afterSlash);
 }
 
+// The file name after the folder part.
+std::string NamePart(const std::string &path) { return path.substr(FolderPart(path).size()); }
+
+// Candidate number (1..kMaxNumber) for the file at path. The short form keeps the name's length but
+// for one byte, so it fits wherever the file's own path fits.
 std::string Candidate(const std::string &path, int number) {
   std::string name = path + kSuffix;
   if (number > 1) name += std::to_string(number);
   if (name.size() < MAX_PATH) return name;
-  // A name too long for a path buffer: a short one in the same folder, still recognisable by its suffix.
-  char shortName[32];
-  std::snprintf(shortName, sizeof(shortName), "~inst%d%s", number, kSuffix);
-  return FolderPart(path) + shortName;
+  const std::string folder = FolderPart(path);
+  const std::string own = NamePart(path);
+  // The name without its last character (a double-byte one whole).
+  const char *last = own.c_str();
+  for (const char *p = own.c_str(); *p != '\0'; p = CharNextA(p)) last = p;
+  std::string shortName = own.substr(0, static_cast<size_t>(last - own.c_str())) + "~" + std::to_string(number);
+  return folder + shortName;
+}
+
+// The name the file system keeps for path, with its case; path itself when it cannot tell.
+std::string WithRealCase(const std::string &path) {
+  WIN32_FIND_DATAA found = {};
+  HANDLE search = FindFirstFileA(path.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return path;
+  FindClose(search);
+  std::string real = FolderPart(path) + found.cFileName;
+  return lstrcmpiA(real.c_str(), path.c_str()) == 0 ? real : path;
 }
 
 bool SameTime(const FILETIME &a, const FILETIME &b) {
@@ -49,20 +67,51 @@ bool RestoreTimes(const SetAsideFile &file) {
 }
 }  // namespace
 
-bool SetAside(const std::string &path, SetAsideFile &out) {
+bool ChooseSetAside(const std::string &path, SetAsideFile &out) {
   SetAsideFile file;
-  file.path = path;
+  file.path = WithRealCase(path);
   if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &file.data)) return false;
   for (int number = 1; number <= kMaxNumber; ++number) {
-    file.aside = Candidate(path, number);
-    if (file.aside.size() >= MAX_PATH) return false;
+    file.aside = Candidate(file.path, number);
+    // The short form with two digits may be one byte too long where one digit fits.
+    if (file.aside.size() >= MAX_PATH) continue;
     // Never over an older set-aside file: it may be all that is left of a file from a run that died.
     if (GetFileAttributesA(file.aside.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
-    if (!MoveFileA(path.c_str(), file.aside.c_str())) return false;
     out = file;
     return true;
   }
   return false;
+}
+
+bool MoveAside(const SetAsideFile &file) { return MoveFileA(file.path.c_str(), file.aside.c_str()) != FALSE; }
+
+bool SetAside(const std::string &path, SetAsideFile &out) {
+  SetAsideFile file;
+  if (!ChooseSetAside(path, file) || !MoveAside(file)) return false;
+  out = file;
+  return true;
+}
+
+bool CopyAside(const std::string &path, SetAsideFile &out) {
+  SetAsideFile file;
+  if (!ChooseSetAside(path, file)) return false;
+  if (!CopyFileA(path.c_str(), file.aside.c_str(), TRUE)) return false;
+  // The copy is all that is left of the file once it is written over: on the disk before that. Its own
+  // attributes do not matter (putting it back gives the original's), but read-only would refuse the flush.
+  SetFileAttributesA(file.aside.c_str(), FILE_ATTRIBUTE_NORMAL);
+  HANDLE copy = CreateFileA(file.aside.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  bool flushed = copy != INVALID_HANDLE_VALUE && FlushFileBuffers(copy);
+  if (copy != INVALID_HANDLE_VALUE) CloseHandle(copy);
+  if (!flushed) {
+    DropSetAside(file);
+    return false;
+  }
+  out = file;
+  return true;
+}
+
+bool HeldByAnotherProgram(DWORD error) {
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED;
 }
 
 bool PutBack(const SetAsideFile &file) {

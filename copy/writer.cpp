@@ -1,6 +1,7 @@
 #include "copy/writer.h"
 
 #include "config/setup_log.h"
+#include "copy/copy_journal.h"
 #include "framework/prompt.h"
 #include "framework/ui_text.h"
 
@@ -18,23 +19,27 @@ const char kSystemCaption[] = "同名のシステムファイルが存在しま�
 const char kWriteFailed[] =
     "ファイルの書き込みに失敗しました。キャンセルボタンでインストールを中断します\n\n　ファイル名：";
 const char kWriteCaption[] = "ファイル書込エラー";
+const char kInUse[] =
+    "ファイルが他のプログラムで使用されているため、置き換えることができません。\n"
+    "ゲームを起動している場合はゲームを終了してから「再試行」を押してください。キャンセルボタンでインストールを中断します\n\n"
+    "　ファイル名：";
+const char kInUseCaption[] = "ファイルが使用中です";
 
 std::string Quoted(const char *text, const std::string &path) { return text + ("\"" + PathInText(path) + "\""); }
 }  // namespace
 
-Writer::Writer(std::string path, DWORD blockSize) : FileBase(path.c_str(), blockSize) {
+Writer::Writer(std::string path, DWORD blockSize, const WriterLinks &links)
+    : FileBase(path.c_str(), blockSize), links_(links) {
   // Most destinations are new: one call makes them, and only a refusal looks at what is in the way.
-  HANDLE made = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (made != INVALID_HANDLE_VALUE) {
-    handle_ = made;
-    return;
-  }
+  if (createNew(path)) return;
   // One look at what is in the way; the checks below all use it.
   DWORD attributes = GetFileAttributesA(path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) {
     if (attributes & FILE_ATTRIBUTE_READONLY) {
       std::string message = Quoted(kReadOnly, path);
       if (ShowPrompt(nullptr, message.c_str(), kReadOnlyCaption, MB_YESNO | MB_ICONWARNING) != IDYES) return;
+      // A cancel confirmed while the question was open touches nothing more.
+      if (cancelled()) return;
     }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
       std::string message = Quoted(kFolder, path);
@@ -47,28 +52,50 @@ Writer::Writer(std::string path, DWORD blockSize) : FileBase(path.c_str(), block
       return;
     }
     // Only once nothing refuses the new file does the old one make room, so a refusal costs the user nothing.
-    if (!SetAside(path, original_)) {
-      trace.print("Writer::Writer( %s ) failed.", path.c_str());
-      return;
-    }
+    if (!setAsideAsking(path)) return;
     replaced_ = true;
   }
   // Made new, never truncated: the file system writes a truncated file out in full when it is closed,
   // which would stall the dialog's thread for each large file.
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
+  if (!createNew(path)) {
     trace.print("Writer::Writer( %s ) failed.", path.c_str());
     if (replaced_) PutBack(original_);
     replaced_ = false;
-    return;
   }
-  // A file just made is written from its beginning.
-  handle_ = file;
 }
 
-Writer::Writer(std::string path, DWORD blockSize, NoQuestions) : FileBase(path.c_str(), blockSize) {
+Writer::Writer(std::string path, DWORD blockSize, NoQuestions, const WriterLinks &links)
+    : FileBase(path.c_str(), blockSize), links_(links) {
+  createNew(path);
+}
+
+bool Writer::createNew(const std::string &path) {
+  // Announced only where nothing is: undoing the run deletes what it announced.
+  if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+  if (links_.journal != nullptr && !links_.journal->fileToCreate(path)) return false;
   HANDLE made = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (made != INVALID_HANDLE_VALUE) handle_ = made;
+  if (made == INVALID_HANDLE_VALUE) {
+    if (links_.journal != nullptr) links_.journal->fileNotCreated(path);
+    return false;
+  }
+  handle_ = made;
+  return true;
+}
+
+bool Writer::setAsideAsking(const std::string &path) {
+  for (;;) {
+    if (!ChooseSetAside(path, original_)) {
+      trace.print("Writer::Writer( %s ) failed.", path.c_str());
+      return false;
+    }
+    if (links_.journal != nullptr && !links_.journal->fileToSetAside(original_)) return false;
+    if (MoveAside(original_)) return true;
+    // A game still running holds its files: the player may close it and try again.
+    if (!HeldByAnotherProgram(GetLastError())) return false;
+    std::string message = Quoted(kInUse, path);
+    if (ShowPrompt(nullptr, message.c_str(), kInUseCaption, MB_RETRYCANCEL | MB_ICONWARNING) != IDRETRY) return false;
+    if (cancelled()) return false;
+  }
 }
 
 const char *Writer::getPath() const { return path_; }

@@ -5,9 +5,11 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "app/inst_dlg.h"
 #include "app/inst_ids.h"
+#include "app/restore_report.h"
 #include "config/reg_ctrl.h"
 #include "config/setup_log.h"
 #include "framework/disc_files.h"
@@ -63,10 +65,12 @@ void CInstDlg::finishInst() {
     settings.registerStartMenu(instDir, programGroup.c_str(), desktopShortcut, allUsers);
     entryWritten = settings.registerUninstInfo(instDir);
     std::string productKey = "SOFTWARE\\" + settings.inf.get("VenderName", 0) + "\\" + settings.inf.get("AppName", 0);
-    RegCtrl product;
-    product.open(productKey.c_str(), MODE_UPDATE, HKEY_LOCAL_MACHINE);
-    product.set("setup_data", instDir);
-    product.close(true);
+    if (settings.journal.keyToChange(HKEY_LOCAL_MACHINE, productKey)) {
+      RegCtrl product;
+      product.open(productKey.c_str(), MODE_UPDATE, HKEY_LOCAL_MACHINE);
+      product.set("setup_data", instDir);
+      product.close(true);
+    }
     // Only a completed installation puts a file into the Windows folder, recorded in uninst.inf below.
     settings.copyWindowsFile(getSourcePath(""), instDir);
   } else {
@@ -75,11 +79,19 @@ void CInstDlg::finishInst() {
   // An additional installation only extends the file of the first one: without one there is nothing to miss.
   bool uninstInfExpected = !additive || PathFileExistsA((std::string(instDir) + "uninst.inf").c_str());
   bool uninstInfWritten = settings.writeUninstInf(instDir) || !uninstInfExpected;
+  // Complete: only now do the player's replaced files go, and the journal with them.
+  std::vector<RestoreFailure> notDropped;
+  settings.journal.commit(&notDropped);
   phase = PHASE_DONE;
 
   MessageBox(additive ? "追加インストールが完了しました。" : "インストールが完了しました。", "正常終了",
              MB_OK | MB_ICONINFORMATION);
   if (!entryWritten || !uninstInfWritten) warnNotRemovable(instDir, entryWritten, uninstInfWritten);
+  if (!notDropped.empty()) {
+    std::string text = "インストールは完了しましたが、置き換えた古いファイルを削除できませんでした。" +
+                       RestoreFailureList(notDropped) + "\n\n次にインストーラーを起動したときに、もう一度削除します。";
+    MessageBox(text.c_str(), "古いファイルが残っています", MB_OK | MB_ICONWARNING);
+  }
 
   static const int kLabelsAndFrames[] = {IDC_DEST_GROUP,    IDC_DRIVE_LABEL,   IDC_FOLDER_LABEL, IDC_TYPE_GROUP,
                                          IDC_NEEDCAP_LABEL, IDC_FREECAP_LABEL, IDC_BROWSE};

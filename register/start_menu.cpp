@@ -38,7 +38,7 @@ bool InstSettings::registerStartMenu(const char *instDir, const char *programGro
   setupLog.print("*");
   // makeDirectory's answer is at most as long as the folder it was given.
   std::vector<char> existed(programGroupFolder.size() + MAX_PATH, '\0');
-  makeDirectory(programGroupFolder.c_str(), existed.data());
+  makeDirectory(programGroupFolder.c_str(), existed.data(), &journal);
   groupExisted = existed.data();
   setupLog.print("*");
 
@@ -57,15 +57,22 @@ bool InstSettings::registerStartMenu(const char *instDir, const char *programGro
     setupLog.print("*");
     std::string linkFile = appendPath(programGroupFolder, itemName) + ".lnk";
     setupLog.print("*\n");
-    MakeShortCut(linkFile.c_str(), target.c_str(), description.c_str(), nullptr, instDir, nullptr, 0,
-                 SW_SHOWNORMAL);
-    programIcons.push_back(linkFile);
+    // A link that cannot be announced is not made: undoing the run could not take it back.
+    if (announceFile(linkFile)) {
+      MakeShortCut(linkFile.c_str(), target.c_str(), description.c_str(), nullptr, instDir, nullptr, 0,
+                   SW_SHOWNORMAL);
+      programIcons.push_back(linkFile);
+    }
 
     char desktop[MAX_PATH] = {};
     if (n == 0 && desktopShortcut && SysInf::GetDesktopPath(allUsers, desktop)) {
       desktopShortcutPath = appendPath(desktop, appNameW) + ".lnk";
-      MakeShortCut(desktopShortcutPath.c_str(), target.c_str(), description.c_str(), nullptr, instDir, nullptr, 0,
-                   SW_SHOWNORMAL);
+      if (announceFile(desktopShortcutPath)) {
+        MakeShortCut(desktopShortcutPath.c_str(), target.c_str(), description.c_str(), nullptr, instDir, nullptr, 0,
+                     SW_SHOWNORMAL);
+      } else {
+        desktopShortcutPath.clear();
+      }
     }
   }
   setupLog.print("--- exit registerStartMenu()\n");

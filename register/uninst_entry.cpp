@@ -56,6 +56,7 @@ bool storeDisplayName(const std::string &key, const std::string &name) {
 
 bool InstSettings::registerUninstInfo(const char *instDir) {
   std::string key = kUninstallRoot + inf.get("VenderName", 0) + "-" + inf.get("AppName", 0);
+  if (!journal.keyToChange(HKEY_LOCAL_MACHINE, key)) return false;
   if (additive) return addToEstimatedSize(key, installedKB(instDir, chosenType.entries));
 
   setupLog.print("--- registerUninstInfo()\n");

@@ -96,6 +96,7 @@ bool InstSettings::writeUninstInf(const char *instDir) {
   std::string path = UninstInfPath(instDir);
   InfCtrl earlier;
   const bool merge = !additive && ReadSameProductUninstInf(instDir, inf, earlier);
+  if (!announceFile(path)) return false;
   InfCtrl file;
   // An additional installation extends the file of the first one; without it, it writes none.
   file.open(path.c_str(), additive ? MODE_UPDATE : MODE_WRITE);

@@ -45,6 +45,7 @@ bool InstSettings::copyWindowsFile(const std::string &sourceFolder, const char *
     return false;
   }
   bool held = count > 0 && AlreadyHeld(instDir, inf, name);
+  if (!announceFile(target) || !journal.valueToChange(HKEY_LOCAL_MACHINE, kSharedFilesKey, target)) return false;
   if (!CopyDiscFile(origin, target, false)) {
     setupLog.print("%s にコピーできませんでした\n", target.c_str());
     return false;

@@ -185,6 +185,7 @@ TEST_P(CancelDuringCopyTest, RollsBackAndEnds) {
   });
   user_.expect("インストールを中止します。よろしいですか？", IDYES);
   user_.expect("インストールが中断されました。終了します", IDOK, [&](const Prompt &p) { owner = p.owner; });
+  fixture::MakeFolders("C:\\Target");  // there before: only the folder the run makes below it goes
   INT_PTR result = fixture::RunInstaller(dialog_, {returned.path(), "D:\\"}, [&] { start("C:\\Target\\Cancel"); },
                                          30000);
   EXPECT_EQ(result, IDCANCEL);
@@ -198,7 +199,8 @@ TEST_P(CancelDuringCopyTest, RollsBackAndEnds) {
   EXPECT_FALSE(fixture::Exists("C:\\Target\\Cancel\\a.dat"));
   EXPECT_FALSE(fixture::Exists("C:\\Target\\Cancel\\data")) << "emptied folders are removed";
   EXPECT_FALSE(fixture::Exists("C:\\Target\\Cancel\\d.dat"));
-  EXPECT_TRUE(fixture::IsFolder("C:\\Target\\Cancel")) << "the destination folder itself stays";
+  EXPECT_FALSE(fixture::Exists("C:\\Target\\Cancel")) << "the destination folder the run made goes when empty";
+  EXPECT_TRUE(fixture::IsFolder("C:\\Target")) << "the folder that was there stays";
   EXPECT_EQ(fixture::RegisteredFolder(kVender, kApp), "") << "nothing registered";
   EXPECT_FALSE(fixture::Exists(windowsCopy_)) << "only a completed installation copies into the Windows folder";
   EXPECT_TRUE(returned.WaitForLines(1)) << "the cancel starts the return program";
@@ -227,7 +229,7 @@ TEST_F(InstallationTest, AFullDiskEndsWithTheErrorMessageAndRollsBack) {
   EXPECT_EQ(prompts.back().flags, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
   EXPECT_FALSE(fixture::Exists("T:\\Game\\a.dat"));
   EXPECT_FALSE(fixture::Exists("T:\\Game\\big"));
-  EXPECT_TRUE(fixture::IsFolder("T:\\Game"));
+  EXPECT_FALSE(fixture::Exists("T:\\Game")) << "made by the run, empty again";
 }
 
 TEST_F(InstallationTest, AdditionalInstallationSkipsTheShortcutDialog) {

@@ -285,7 +285,7 @@ TEST_F(FreshStopTest, ACancelConfirmedAfterTheLastFileRollsBackAndTheReturnProgr
   EXPECT_EQ(result, IDCANCEL);
   user.verifyAllAnswered();
   EXPECT_TRUE(atTheMessage.empty()) << "rolled back before the message";
-  EXPECT_TRUE(fixture::IsFolder(kFresh));
+  EXPECT_FALSE(fixture::Exists(kFresh)) << "the destination folder the run made goes when empty";
   EXPECT_EQ(fixture::RegisteredFolder(kVender, kApp), "") << "nothing registered";
   EXPECT_FALSE(fixture::Exists(windowsCopy_));
   ASSERT_TRUE(returned.WaitForLines(1));
