@@ -79,16 +79,17 @@ bool SetValue(HKEY key, const std::string &hexName, const std::string &type, con
                         data.empty() ? nullptr : data.data(), static_cast<DWORD>(data.size())) == ERROR_SUCCESS;
 }
 
-// Deletes subkey and the keys above it up to, not including, stop; each only while nothing is in it.
+// Deletes subkey and the keys above it up to, not including, stop; each only while no key is in it.
 bool DeleteMadeKeys(HKEY root, std::string subkey, const std::string &stop) {
   while (!subkey.empty() && lstrcmpiA(subkey.c_str(), stop.c_str()) != 0) {
     {
+      // Its values are the run's (the key was not there before it); a key below it is not.
       OpenKey key;
       if (key.open(root, subkey, KEY_READ)) {
-        DWORD keys = 0, values = 0;
-        RegQueryInfoKeyA(key.get(), nullptr, nullptr, nullptr, &keys, nullptr, nullptr, &values, nullptr, nullptr,
+        DWORD keys = 0;
+        RegQueryInfoKeyA(key.get(), nullptr, nullptr, nullptr, &keys, nullptr, nullptr, nullptr, nullptr, nullptr,
                          nullptr, nullptr);
-        if (keys > 0 || values > 0) return false;
+        if (keys > 0) return false;
       }
     }
     LONG result = RegDeleteKeyA(root, subkey.c_str());

@@ -10,7 +10,7 @@
 // The key root\subkey: its values, or, when it does not exist, the deepest key above it that does.
 std::vector<std::string> SnapshotKey(HKEY root, const std::string &subkey);
 // Gives the key the values of the snapshot again (values added since are deleted); a key that did not
-// exist is deleted with the keys above it that did not exist either, each only when nothing else is in
+// exist is deleted with the keys above it that did not exist either, each only when no other key is in
 // it. True when the key is as it was.
 bool RestoreKey(HKEY root, const std::string &subkey, const std::vector<std::string> &snapshot);
 

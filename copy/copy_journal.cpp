@@ -317,8 +317,10 @@ void CopyJournal::keepOnly(const std::vector<Change> &left) {
     DeleteFileA(diskPath_.c_str());
     return;
   }
-  // When it cannot be rewritten, the older file still holds every record that is left.
+  // When it cannot be rewritten, the older file still holds every record that is left. Not held open: a
+  // later change writes it anew with everything.
   file_.rewrite(diskPath_, RecordsOf(left, &CopyJournal::recordOf));
+  file_.close();
 }
 
 bool CopyJournal::load(const std::string &path) {

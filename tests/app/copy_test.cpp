@@ -7,6 +7,8 @@
 
 #include "app/inst_dlg.h"
 #include "app/inst_ids.h"
+#include "config/journal_file.h"
+#include "copy/copy_journal.h"
 #include "gtest/gtest.h"
 #include "tests/app/app_fixture.h"
 #include "tests/support/dialog_driver.h"
@@ -208,6 +210,36 @@ TEST_P(CancelDuringCopyTest, RollsBackAndEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ButtonOrEscape, CancelDuringCopyTest, testing::Bool());
+
+TEST_F(InstallationTest, ARollbackThatLeavesAFileSaysWhichBeforeTheClosingMessage) {
+  HANDLE held = INVALID_HANDLE_VALUE;
+  // Someone opens the copied game file while the data disc is asked for, which then never comes.
+  user_.expect(kDiscRequest, IDOK, [&](const Prompt &) {
+    held = CreateFileA("C:\\Target\\Game\\a.dat", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  });
+  user_.expect(kDiscRequest, IDCANCEL);
+  user_.expect("インストール前のファイルを元に戻せなかったものがあります。", IDOK);
+  user_.expect("インストールが中断されました。終了します", IDOK);
+  INT_PTR result = fixture::RunInstaller(dialog_, {"x", "D:\\"}, [&] { start("C:\\Target\\Game"); }, 30000);
+  EXPECT_EQ(result, IDCANCEL);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  CloseHandle(held);
+  user_.verifyAllAnswered();
+  std::vector<Prompt> prompts = user_.prompts();
+  ASSERT_EQ(prompts.size(), 6u);
+  const Prompt &report = prompts[4];
+  EXPECT_EQ(report.caption, "ファイルを元に戻せませんでした");
+  EXPECT_EQ(report.flags, static_cast<UINT>(MB_OK | MB_ICONWARNING));
+  EXPECT_NE(report.text.find("ファイル名：\"C:\\Target\\Game\\a.dat\""), std::string::npos) << report.text;
+  // The next start finishes the rollback from the journal the run kept.
+  const std::string journal = JournalPathFor(kVender, kApp);
+  EXPECT_TRUE(JournalShowsUnfinishedRun(journal));
+  CopyJournal next;
+  ASSERT_TRUE(next.load(journal));
+  EXPECT_TRUE(next.undo());
+  EXPECT_FALSE(fixture::Exists("C:\\Target"));
+  EXPECT_FALSE(fixture::Exists(journal));
+}
 
 TEST_F(InstallationTest, AFullDiskEndsWithTheErrorMessageAndRollsBack) {
   // T: holds 1 MB; the game disc's big file does not fit.

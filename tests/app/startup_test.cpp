@@ -9,6 +9,8 @@
 #include "app/inst_app.h"
 #include "app/inst_dlg.h"
 #include "app/inst_ids.h"
+#include "config/journal_file.h"
+#include "copy/copy_journal.h"
 #include "framework/win_app.h"
 #include "gtest/gtest.h"
 #include "sysinfo/sysinf.h"
@@ -136,6 +138,88 @@ TEST_F(StartupTest, FreshInstallationShowsTitleDefaultsAndDrives) {
                                : std::string(1, letter) + ":\\" + kVender + "\\" + kApp + "\\";
     EXPECT_EQ(dlg.driveFolders[letter - 'A'], expected) << letter;
   }
+}
+
+// What an installation that died left behind: its journal, the player's game.exe set aside, a half-written
+// new one, a folder with a file, and the registered folder.
+class InterruptedRun {
+ public:
+  InterruptedRun() {
+    fixture::MakeFolders("C:\\Installed");
+    fixture::WriteBytes("C:\\Installed\\game.exe", "player's");
+    CopyJournal run;
+    run.keepOnDisk(path);
+    SetAsideFile original;
+    EXPECT_TRUE(ChooseSetAside("C:\\Installed\\game.exe", original));
+    EXPECT_TRUE(run.fileToSetAside(original) && MoveAside(original));
+    EXPECT_TRUE(run.fileToCreate("C:\\Installed\\game.exe"));
+    fixture::WriteBytes("C:\\Installed\\game.exe", "half");
+    EXPECT_TRUE(run.folderToMake("C:\\Installed\\data"));
+    fixture::MakeFolders("C:\\Installed\\data");
+    EXPECT_TRUE(run.fileToCreate("C:\\Installed\\data\\main.dat"));
+    fixture::WriteBytes("C:\\Installed\\data\\main.dat", "new");
+    EXPECT_TRUE(run.keyToChange(HKEY_LOCAL_MACHINE, std::string("SOFTWARE\\") + kVender + "\\" + kApp));
+    fixture::SetRegistered(kVender, kApp, "C:\\Installed\\");
+  }  // the process dies here: nothing but the journal on disk knows
+  virtual ~InterruptedRun() { DeleteFileA(path.c_str()); }
+  InterruptedRun(const InterruptedRun &) = delete;
+  InterruptedRun &operator=(const InterruptedRun &) = delete;
+  bool journalThere() const { return fixture::Exists(path); }
+
+  const std::string path = JournalPathFor(kVender, kApp);
+};
+
+const char kRecovered[] =
+    "前回のインストールが完了しないまま終了していたため、コンピューターをインストール前の状態に戻しました。";
+
+TEST_F(StartupTest, AnInterruptedInstallationIsPutBackBeforeTheQuestionsWithOneMessage) {
+  fixture::WriteInstInf(source_, BaseInf());
+  InterruptedRun left;
+  ASSERT_TRUE(left.journalThere());
+  Responder user;
+  user.expect(kRecovered, IDOK);
+  CInstDlg dlg;
+  EXPECT_EQ(fixture::RunInstaller(dlg, args(), [&] { CancelMainDialog(user); }), IDCANCEL);
+  user.verifyAllAnswered();
+  ASSERT_EQ(user.prompts().size(), 2u) << "the message, then the cancel question; no question about an installation";
+  EXPECT_EQ(user.prompts()[0].caption, "前回のインストールの復元");
+  EXPECT_EQ(user.prompts()[0].flags, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
+  EXPECT_EQ(fixture::ReadBytes("C:\\Installed\\game.exe"), "player's");
+  EXPECT_FALSE(fixture::Exists("C:\\Installed\\game.exe.instbak"));
+  EXPECT_FALSE(fixture::Exists("C:\\Installed\\data"));
+  EXPECT_EQ(fixture::RegisteredFolder(kVender, kApp), "");
+  EXPECT_FALSE(left.journalThere());
+}
+
+TEST_F(StartupTest, AnInterruptedInstallationThatCannotBePutBackSaysWhereTheOriginalIsAndEnds) {
+  fixture::WriteInstInf(source_, BaseInf());
+  InterruptedRun left;
+  {
+    // The half-written game.exe is held open by another program.
+    HANDLE held = CreateFileA("C:\\Installed\\game.exe", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                              nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    Responder user;
+    user.expect("次のファイルを元に戻せませんでした。", IDOK);
+    CInstDlg dlg;
+    EXPECT_EQ(fixture::RunInstaller(dlg, args(), [] {}), IDCANCEL);
+    CloseHandle(held);
+    user.verifyAllAnswered();
+    ASSERT_EQ(user.prompts().size(), 1u);
+    const std::string &text = user.prompts()[0].text;
+    EXPECT_NE(text.find("ファイル名：\"C:\\Installed\\game.exe\""), std::string::npos) << text;
+    EXPECT_NE(text.find("元のファイル：\"C:\\Installed\\game.exe.instbak\""), std::string::npos) << text;
+    EXPECT_EQ(user.prompts()[0].flags, static_cast<UINT>(MB_OK | MB_ICONWARNING));
+    EXPECT_EQ(fixture::ReadBytes("C:\\Installed\\game.exe.instbak"), "player's");
+    EXPECT_TRUE(left.journalThere()) << "kept for the next start";
+  }
+  Responder user;
+  user.expect(kRecovered, IDOK);
+  CInstDlg dlg;
+  EXPECT_EQ(fixture::RunInstaller(dlg, args(), [&] { CancelMainDialog(user); }), IDCANCEL);
+  user.verifyAllAnswered();
+  EXPECT_EQ(fixture::ReadBytes("C:\\Installed\\game.exe"), "player's");
+  EXPECT_FALSE(left.journalThere());
 }
 
 TEST_F(StartupTest, RegisteredInstallationAsksQ2) {

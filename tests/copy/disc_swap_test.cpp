@@ -232,6 +232,26 @@ TEST_F(DiscSwap, AFixedIDFileAfterTheRepeatedRequestIsAccepted) {
   ExpectDiscRequest(seen[1], kAskData, MB_OKCANCEL);
 }
 
+TEST_F(DiscSwap, ADiscInsertedAfterAConfirmedCancelIsNotRead) {
+  Put(1, "disc.id", "GAME1");
+  Put(1, "a.dat", "a");
+  Put(2, "disc.id", "DATA1");
+  Put(2, "b.dat", "b");
+  CopyJob job;
+  Responder user;
+  // The player confirms the cancel while the request is open, then inserts the disc and presses OK.
+  user.expect(kAskData, IDOK, [&](const Prompt &) {
+    ASSERT_TRUE(job.requestCancel());
+    Swap();
+  });
+  job.setDiscIDs("GAME1", "DATA1");
+  ASSERT_TRUE(job.prepare(TypeOf({"a.dat", "b.dat"}), "D:\\", dest_.c_str()));
+  EXPECT_EQ(RunSteps(job).back().status, COPY_CANCELED);
+  user.verifyAllAnswered();
+  EXPECT_EQ(job.currentDisc(), 1) << "the data disc was never taken as inserted";
+  EXPECT_FALSE(Exists(dest_ + "b.dat"));
+}
+
 TEST_F(DiscSwap, ASourceDriveWithoutAMediumIsProbedQuietly) {
   Responder user;
   user.expect(kAskData, IDOK);
