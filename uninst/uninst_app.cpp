@@ -23,6 +23,16 @@ void showPlanFailure(const UninstPlan &plan, PlanResult result, bool silent) {
   ShowPrompt(nullptr, text.c_str(), kErrorCaption, MB_OK | MB_ICONERROR);
 }
 
+// An interrupted installation of the product waits for the next start of the installer to put it
+// back; removing now would act on a half-installed folder and could delete the originals kept under
+// .instbak names. True when the run has to end untouched (the message shown unless silent).
+bool refusedForUnfinishedInstall(const UninstPlan &plan, bool silent) {
+  if (!plan.installationUnfinished()) return false;
+  if (!silent)
+    ShowPrompt(nullptr, UnfinishedInstallText().c_str(), kUnfinishedInstallCaption, MB_OK | MB_ICONWARNING);
+  return true;
+}
+
 }  // namespace
 
 bool HasSilentSwitch(int argc, char **argv) {
@@ -40,6 +50,8 @@ int CUninstApp::RunClone(CloneArgs &args) {
     showPlanFailure(plan, result, args.silent);
     return UNINST_NOTHING_DONE;
   }
+  // Looked at again here: an installer may have been started since the original looked.
+  if (refusedForUnfinishedInstall(plan, args.silent)) return UNINST_NOTHING_DONE;
   if (!args.silent) {
     const std::string question = QuestionText(plan.appNameW);
     if (ShowPrompt(nullptr, question.c_str(), kConfirmCaption, MB_YESNO | MB_ICONQUESTION) != IDYES)
@@ -88,6 +100,10 @@ bool CUninstApp::InitInstance() {
   const PlanResult result = (length == 0 || length >= MAX_PATH) ? PLAN_NO_FILE : plan.inspect(FindInstallFolder(self));
   if (result != PLAN_READY) {
     showPlanFailure(plan, result, silent);
+    exitCode_ = UNINST_NOTHING_DONE;
+    return false;
+  }
+  if (refusedForUnfinishedInstall(plan, silent)) {
     exitCode_ = UNINST_NOTHING_DONE;
     return false;
   }

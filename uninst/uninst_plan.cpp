@@ -6,6 +6,7 @@
 #include <set>
 #include <unordered_set>
 
+#include "config/journal_file.h"
 #include "config/reg_key.h"
 #include "sysinfo/long_path.h"
 #include "sysinfo/path_rules.h"
@@ -268,6 +269,10 @@ PlanResult UninstPlan::load(const std::string &folder) {
     if (IsBelow(installFolder, stop)) steps.push_back({STEP_INSTALL_FOLDER, installFolder, stop});
   }
   return PLAN_READY;
+}
+
+bool UninstPlan::installationUnfinished() const {
+  return JournalShowsUnfinishedRun(JournalPathFor(recorded.get("VenderName", 0), recorded.get("AppName", 0)));
 }
 
 std::string StepLabel(const UninstStep &step) {

@@ -52,6 +52,9 @@ class UninstPlan {
   // Reads installFolder\uninst.inf and makes the steps. installFolder: a full path, with or
   // without a trailing backslash, short names allowed.
   PlanResult load(const std::string &installFolder);
+  // Whether the installer's journal of this product (uninst.inf's VenderName and AppName) shows a run
+  // that neither completed nor was undone; valid after inspect or load.
+  bool installationUnfinished() const;
 
   std::string installFolder;    // long form, no trailing backslash
   std::string infPath;          // installFolder\uninst.inf

@@ -8,6 +8,7 @@ const char kRetryCaption[] = "削除エラー";
 const char kDoneCaption[] = "アンインストール完了";
 const char kLeftCaption[] = "アンインストール完了";
 const char kCancelledCaption[] = "アンインストール中止";
+const char kUnfinishedInstallCaption[] = "アンインストールできません";
 
 namespace {
 
@@ -56,6 +57,11 @@ std::string IncompleteText(const std::string &infPath) {
 
 std::string AlreadyRunningText() {
   return "このフォルダのアンインストールは既に実行中です。終わるまでお待ちください。";
+}
+
+std::string UnfinishedInstallText() {
+  return "前回のインストールが完了しないまま終了しています。ゲームのディスクからインストーラー（inst.exe）を"
+         "もう一度起動すると、コンピューターがインストール前の状態に戻ります。その後でアンインストールしてください。";
 }
 
 std::string ClosingText(const ClosingFacts &facts) {

@@ -9,6 +9,7 @@ extern const char kRetryCaption[];
 extern const char kDoneCaption[];
 extern const char kLeftCaption[];
 extern const char kCancelledCaption[];
+extern const char kUnfinishedInstallCaption[];
 
 // The one question before anything is removed.
 std::string QuestionText(const std::string &appNameW);
@@ -27,6 +28,8 @@ std::string ProgressCaption(const std::string &appNameW);
 std::string IncompleteText(const std::string &infPath);
 // Another uninstallation of the same folder is running.
 std::string AlreadyRunningText();
+// An installation of the product was cut off and waits for the installer to put it back.
+std::string UnfinishedInstallText();
 
 // What the closing message reports.
 struct ClosingFacts {

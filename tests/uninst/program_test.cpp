@@ -84,6 +84,22 @@ void installRealUninstaller(const FullInstall &install) {
   SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_READONLY);  // as copied from a disc
 }
 
+// The installer's journal of the product as the uninstaller may find it.
+enum Journal {
+  NO_JOURNAL,
+  UNFINISHED_RUN,  // a change announced, the run neither completed nor undone
+  COMPLETED_RUN,   // a change, then the mark of a completed run
+};
+
+// Leaves the journal a run of the installer would have left; returns its bytes ("" for none).
+std::string leaveJournal(FullInstall &install, Journal journal) {
+  if (journal == NO_JOURNAL) return std::string();
+  std::vector<JournalRecord> records = {{kJournalHeader, "1"}, {"new", install.path("hyouji.exe")}};
+  if (journal == COMPLETED_RUN) records.push_back({kJournalDone});
+  install.writeJournal(records);
+  return ReadBytes(install.journal);
+}
+
 TEST(UninstallerProgram, SilentRunsGiveTheExitCodeOfWhatHappened) {
   ASSERT_TRUE(tempCopies().empty());
   struct Case {
@@ -91,12 +107,15 @@ TEST(UninstallerProgram, SilentRunsGiveTheExitCodeOfWhatHappened) {
     const char *playerFile;  // a file the game made, or null
     bool removeInf;
     bool cutInf;
+    Journal journal;
     int code;
   } cases[] = {
-      {"everything recorded", nullptr, false, false, UNINST_ALL_REMOVED},
-      {"a saved game stays", "save\\save01.dat", false, false, UNINST_SOMETHING_LEFT},
-      {"no uninst.inf", nullptr, true, false, UNINST_NOTHING_DONE},
-      {"an uninst.inf cut off in the middle", nullptr, false, true, UNINST_NOTHING_DONE},
+      {"everything recorded", nullptr, false, false, NO_JOURNAL, UNINST_ALL_REMOVED},
+      {"a saved game stays", "save\\save01.dat", false, false, NO_JOURNAL, UNINST_SOMETHING_LEFT},
+      {"no uninst.inf", nullptr, true, false, NO_JOURNAL, UNINST_NOTHING_DONE},
+      {"an uninst.inf cut off in the middle", nullptr, false, true, NO_JOURNAL, UNINST_NOTHING_DONE},
+      {"an interrupted installation awaits the installer", nullptr, false, false, UNFINISHED_RUN, UNINST_NOTHING_DONE},
+      {"the journal of a completed installation", nullptr, false, false, COMPLETED_RUN, UNINST_ALL_REMOVED},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -108,14 +127,23 @@ TEST(UninstallerProgram, SilentRunsGiveTheExitCodeOfWhatHappened) {
       const std::string whole = ReadBytes(install.path("uninst.inf"));
       WriteBytes(install.path("uninst.inf"), whole.substr(0, whole.size() / 2));
     }
+    const std::string journal = leaveJournal(install, c.journal);
     HANDLE process = start(install.path("uninst.exe"), "/S");
     ASSERT_NE(process, nullptr) << "cannot start the uninstaller: error " << GetLastError();
     EXPECT_EQ(finish(process), c.code);
+    // The journal is the installer's: the uninstaller only reads it.
+    if (c.journal != NO_JOURNAL) {
+      EXPECT_EQ(ReadBytes(install.journal), journal);
+    }
     if (c.code == UNINST_NOTHING_DONE) {
-      EXPECT_TRUE(Exists(install.path("uninst.exe")));
-      EXPECT_TRUE(Exists(install.path("data\\system.dat")));
-      EXPECT_TRUE(Exists(install.path("hyouji.exe")));
-      EXPECT_TRUE(KeyExists(install.uninstallKey));
+      if (c.removeInf) {
+        EXPECT_TRUE(Exists(install.path("uninst.exe")));
+        EXPECT_TRUE(Exists(install.path("data\\system.dat")));
+        EXPECT_TRUE(Exists(install.path("hyouji.exe")));
+        EXPECT_TRUE(KeyExists(install.uninstallKey));
+      } else {
+        install.expectUntouched();
+      }
     } else {
       EXPECT_FALSE(Exists(install.path("hyouji.exe")));
       EXPECT_FALSE(Exists(install.group));
@@ -147,20 +175,44 @@ std::string boxText(const char *caption) {
 
 void answer(const char *caption, int button) { PostMessageA(FindWindowA("#32770", caption), WM_COMMAND, button, 0); }
 
-TEST(UninstallerProgram, WithoutUninstInfItSaysSoAndRemovesNothing) {
-  FullInstall install;
-  installRealUninstaller(install);
-  DeleteFileA(install.path("uninst.inf").c_str());
-  HANDLE process = start(install.path("uninst.exe"), "");
-  ASSERT_NE(process, nullptr);
-  EXPECT_EQ(boxText("エラー"), "アンインストール情報が見つからないか、読み込めません。何も削除しませんでした。\n"
-                               "ファイル名：\"" + install.path("uninst.inf") + "\"");
-  answer("エラー", IDOK);
-  EXPECT_EQ(finish(process), UNINST_NOTHING_DONE);
-  EXPECT_TRUE(Exists(install.path("uninst.exe")));
-  EXPECT_TRUE(Exists(install.path("hyouji.exe")));
-  EXPECT_TRUE(KeyExists(install.uninstallKey));
-  EXPECT_TRUE(tempCopies().empty());  // nothing was handed over
+TEST(UninstallerProgram, ARefusalSaysWhyAndRemovesNothing) {
+  struct Case {
+    const char *what;
+    bool removeInf;
+    Journal journal;
+    const char *caption;
+    std::string text;  // with <inf> for the path of uninst.inf
+  } cases[] = {
+      {"no uninst.inf", true, NO_JOURNAL, "エラー",
+       "アンインストール情報が見つからないか、読み込めません。何も削除しませんでした。\n"
+       "ファイル名：\"<inf>\""},
+      {"an interrupted installation awaits the installer", false, UNFINISHED_RUN, "アンインストールできません",
+       "前回のインストールが完了しないまま終了しています。ゲームのディスクからインストーラー（inst.exe）を"
+       "もう一度起動すると、コンピューターがインストール前の状態に戻ります。その後でアンインストールしてください。"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    FullInstall install;
+    installRealUninstaller(install);
+    if (c.removeInf) DeleteFileA(install.path("uninst.inf").c_str());
+    leaveJournal(install, c.journal);
+    std::string text = c.text;
+    const size_t inf = text.find("<inf>");
+    if (inf != std::string::npos) text.replace(inf, 5, install.path("uninst.inf"));
+    HANDLE process = start(install.path("uninst.exe"), "");
+    ASSERT_NE(process, nullptr);
+    EXPECT_EQ(boxText(c.caption), text);
+    answer(c.caption, IDOK);
+    EXPECT_EQ(finish(process), UNINST_NOTHING_DONE);
+    if (c.removeInf) {
+      EXPECT_TRUE(Exists(install.path("uninst.exe")));
+      EXPECT_TRUE(Exists(install.path("hyouji.exe")));
+      EXPECT_TRUE(KeyExists(install.uninstallKey));
+    } else {
+      install.expectUntouched();
+    }
+    EXPECT_TRUE(tempCopies().empty());  // nothing was handed over
+  }
 }
 
 TEST(UninstallerProgram, NoToTheQuestionRemovesNothing) {

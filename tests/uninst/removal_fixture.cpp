@@ -2,9 +2,13 @@
 
 #include <shlobj.h>
 
+#include "gtest/gtest.h"
+#include "tests/support/responder.h"
 #include "tests/support/test_files.h"
 
 namespace {
+const char kVender[] = "ほしまち工房";
+const char kApp[] = "Hyouji";
 // 表 ends in the byte 0x5C, which must not be taken for a backslash anywhere on the way.
 const char kFolder[] = "C:\\Program Files\\ほしまち工房\\表示テスト";
 }  // namespace
@@ -18,6 +22,7 @@ FullInstall::FullInstall() : FakeInstall(kFolder) {
   uninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\ほしまち工房-Hyouji";
   productKey = "SOFTWARE\\ほしまち工房\\Hyouji";
   vendorKey = "SOFTWARE\\ほしまち工房";
+  journal = JournalPathFor(kVender, kApp);
 
   file("hyouji.exe", "game");
   file("uninst.exe", "uninstaller");
@@ -51,5 +56,24 @@ FullInstall::FullInstall() : FakeInstall(kFolder) {
                .add("ProgramGroup_Existed", {programs})
                .add("ProgramIcon", {group + "\\表示テスト.lnk", group + "\\アンインストール.lnk"})
                .add("Uninstaller", {"uninst.exe"})
-               .add("VenderName", {"ほしまち工房"}));
+               .add("VenderName", {kVender}));
+}
+
+void FullInstall::writeJournal(const std::vector<JournalRecord> &records) {
+  ASSERT_FALSE(journal.empty());
+  also(journal);
+  also(journal + ".new");
+  JournalFile file;
+  ASSERT_TRUE(file.rewrite(journal, records)) << Utf8FromCp932(journal);
+}
+
+void FullInstall::expectUntouched() const {
+  for (const char *file : {"hyouji.exe", "uninst.exe", "uninst.inf", "data\\system.dat", "data\\script\\表1.dat",
+                           "data\\map\\castle.map", "save\\readme.txt"})
+    EXPECT_TRUE(Exists(path(file))) << Utf8FromCp932(file);
+  for (const std::string &file : {group + "\\表示テスト.lnk", group + "\\アンインストール.lnk", desktopLink, systemFile})
+    EXPECT_TRUE(Exists(file)) << Utf8FromCp932(file);
+  EXPECT_EQ(SharedCount(systemFile), 1u);
+  EXPECT_TRUE(KeyExists(uninstallKey));
+  EXPECT_TRUE(ValueExists(productKey, "setup_data"));
 }

@@ -12,6 +12,7 @@
 #include "tests/support/test_files.h"
 #include "tests/uninst/removal_fixture.h"
 #include "uninst/remover.h"
+#include "uninst/uninst_app.h"
 #include "uninst/uninst_plan.h"
 #include "uninst/uninstallation.h"
 
@@ -196,6 +197,53 @@ TEST(Removal, AnUninstallerInAFolderOfItsOwnLeavesNoFolderBehind) {
   const Outcome run = uninstall(install.folder(), true);
   EXPECT_FALSE(Exists(install.folder()));
   EXPECT_EQ(run.code, UNINST_ALL_REMOVED);
+}
+
+TEST(Removal, AnInterruptedInstallationIsLeftForTheInstallerToPutBack) {
+  const std::string text =
+      "前回のインストールが完了しないまま終了しています。ゲームのディスクからインストーラー（inst.exe）を"
+      "もう一度起動すると、コンピューターがインストール前の状態に戻ります。その後でアンインストールしてください。";
+  struct Case {
+    const char *what;
+    bool done;  // the journal ends with the mark of a completed run
+    bool silent;
+    int code;
+  } cases[] = {
+      {"interrupted, with messages", false, false, UNINST_NOTHING_DONE},
+      {"interrupted, /S", false, true, UNINST_NOTHING_DONE},
+      {"completed, /S", true, true, UNINST_ALL_REMOVED},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    FullInstall install;
+    std::vector<JournalRecord> records = {{kJournalHeader, "1"}, {"new", install.path("data\\system.dat")}};
+    if (c.done) records.push_back({kJournalDone});
+    install.writeJournal(records);
+    Responder user;  // any other question or message fails the test
+    if (!c.silent && c.code == UNINST_NOTHING_DONE) user.expect(text, IDOK);
+    // The copy's part, run here: it is the one that would ask and remove.
+    CloneArgs args;
+    args.silent = c.silent;
+    args.installFolder = install.folder();
+    EXPECT_EQ(CUninstApp::RunClone(args), c.code);
+    user.verifyAllAnswered();
+    const std::vector<Prompt> prompts = user.prompts();
+    if (!c.silent) {
+      ASSERT_EQ(prompts.size(), 1u);
+      EXPECT_EQ(prompts[0].text, text) << Utf8FromCp932(prompts[0].text);
+      EXPECT_EQ(prompts[0].caption, "アンインストールできません");
+      EXPECT_EQ(prompts[0].flags, static_cast<UINT>(MB_OK | MB_ICONWARNING));
+    } else {
+      EXPECT_TRUE(prompts.empty());
+    }
+    if (c.code == UNINST_NOTHING_DONE) {
+      install.expectUntouched();
+    } else {
+      expectRecordedItemsGone(install);
+      EXPECT_FALSE(Exists(install.folder()));
+    }
+    EXPECT_TRUE(Exists(install.journal));  // the installer's to put back and to drop
+  }
 }
 
 TEST(Removal, TheStepsFollowTheOrderFilesShortcutsGroupSystemRegistryThenItsOwnFilesAndFolders) {
