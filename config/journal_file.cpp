@@ -111,9 +111,11 @@ bool JournalFile::rewrite(const std::string &path, const std::vector<JournalReco
   return handle_ != INVALID_HANDLE_VALUE;
 }
 
-bool JournalFile::append(const JournalRecord &record) {
+bool JournalFile::append(const std::vector<JournalRecord> &records) {
   if (handle_ == INVALID_HANDLE_VALUE) return false;
-  return WriteAll(handle_, Line(record));
+  std::string bytes;
+  for (const JournalRecord &record : records) bytes += Line(record);
+  return WriteAll(handle_, bytes);
 }
 
 bool JournalFile::read(const std::string &path, std::vector<JournalRecord> &records) {

@@ -29,8 +29,9 @@ class JournalFile {
   // that replaces the old one only once it is on the disk; keeps it open for append. False when it
   // cannot be made; an older file at path is then unchanged.
   bool rewrite(const std::string &path, const std::vector<JournalRecord> &records);
-  // Appends one record and waits until it is on the disk. False when it could not be written whole.
-  bool append(const JournalRecord &record);
+  // Appends records and waits until they are on the disk. False when they could not be written whole.
+  bool append(const std::vector<JournalRecord> &records);
+  bool append(const JournalRecord &record) { return append(std::vector<JournalRecord>{record}); }
   void close();
   bool isOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
 

@@ -3,6 +3,7 @@
 #include <shlwapi.h>
 
 #include <iterator>
+#include <set>
 #include <vector>
 
 #include "config/setup_log.h"
@@ -84,6 +85,7 @@ bool CopyJob::prepare(const InstTypeInfo &type, const char *sourceFolder, const 
   copier_.clear();
   if (journal_ == &ownJournal_) ownJournal_.reset();
   lastFolderMade_.clear();
+  destinationsAnnounced_ = false;
   return true;
 }
 
@@ -117,6 +119,13 @@ IoResult CopyJob::step() {
       releaseFiles();
       if (journal_ == &ownJournal_) ownJournal_.commit();
       return IoResult{COPY_ALL_DONE, 0};
+    }
+    if (!destinationsAnnounced_) {
+      if (!announceDestinations()) {
+        releaseFiles();
+        return IoResult{COPY_CANCELED, 0};
+      }
+      destinationsAnnounced_ = true;
     }
     const std::string &entry = *current_;
     trace.print("new file : %s", entry.c_str());
@@ -220,6 +229,17 @@ void CopyJob::pauseAfterLook(CopyStatus seen) {
   } else if (GetQueueStatus(wakeMask) == 0) {  // waiting input of any age ends the pause at once
     MsgWaitForMultipleObjects(0, nullptr, FALSE, kPauseMs, wakeMask);
   }
+}
+
+bool CopyJob::announceDestinations() {
+  std::vector<std::string> paths;
+  std::set<std::string> seen;
+  for (const std::string &entry : type_.entries) {
+    std::string path = appendPath(std::string(destFolder_), entry);
+    if (!seen.insert(path).second || GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
+    paths.push_back(path);
+  }
+  return journal_->filesToCreate(paths);
 }
 
 void CopyJob::useJournal(CopyJournal *journal) { journal_ = journal != nullptr ? journal : &ownJournal_; }

@@ -106,6 +106,9 @@ class CopyJob {
   bool openCurrent(bool reportMissing);
   // Makes the folder of a destination path, recording every folder made for the rollback.
   void makeFolderOf(const std::string &path);
+  // Announces the entries' destinations where nothing is yet, all at once: one wait for the disk
+  // instead of one per file. False when the journal could not take them.
+  bool announceDestinations();
 
   Reader *reader_ = nullptr;
   Writer *writer_ = nullptr;
@@ -129,6 +132,7 @@ class CopyJob {
   CopyJournal *journal_ = &ownJournal_;
   WriterLinks writerLinks() { return WriterLinks{journal_, &cancelRequest_}; }
   std::string lastFolderMade_;
+  bool destinationsAnnounced_ = false;
   std::string sourcePath_;  // of the entry being copied
   std::string destPath_;
   DWORD fileStartTick_ = 0;

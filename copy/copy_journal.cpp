@@ -137,22 +137,40 @@ bool CopyJournal::changeOf(const JournalRecord &record, Change &change) {
   return (change.kind != KEY && change.kind != VALUE) || change.root != nullptr;
 }
 
-bool CopyJournal::announce(const Change &change) {
+bool CopyJournal::announce(const Change &change) { return announceAll({change}); }
+
+bool CopyJournal::announceAll(const std::vector<Change> &changes) {
   if (!diskPath_.empty()) {
     bool written;
     if (!file_.isOpen()) {
       // The file is made with its first change: a run that changes nothing leaves none.
       std::vector<Change> all = changes_;
-      all.push_back(change);
+      all.insert(all.end(), changes.begin(), changes.end());
       written = file_.rewrite(diskPath_, RecordsOf(all, &CopyJournal::recordOf));
     } else {
-      written = file_.append(recordOf(change));
+      std::vector<JournalRecord> records;
+      for (const Change &change : changes) records.push_back(recordOf(change));
+      written = file_.append(records);
     }
     if (!written) return false;
     fileIsOurs_ = true;
   }
-  changes_.push_back(change);
+  changes_.insert(changes_.end(), changes.begin(), changes.end());
   return true;
+}
+
+CopyJournal::Change *CopyJournal::latestNewFile(const std::string &path, bool aheadOnly) {
+  for (auto it = changes_.rbegin(); it != changes_.rend(); ++it) {
+    if (it->kind != NEW_FILE || !SamePathText(it->path, path)) continue;
+    return !aheadOnly || it->ahead ? &*it : nullptr;
+  }
+  return nullptr;
+}
+
+void CopyJournal::forget(const Change *change) {
+  if (change == nullptr) return;
+  if (file_.isOpen()) file_.append({"notnew", change->path});
+  changes_.erase(changes_.begin() + (change - changes_.data()));
 }
 
 bool CopyJournal::folderToMake(const std::string &folder) {
@@ -163,20 +181,32 @@ bool CopyJournal::folderToMake(const std::string &folder) {
 }
 
 bool CopyJournal::fileToCreate(const std::string &path) {
+  Change *announced = latestNewFile(path, true);
+  if (announced != nullptr) {
+    announced->ahead = false;
+    return true;
+  }
   Change change;
   change.kind = NEW_FILE;
   change.path = path;
   return announce(change);
 }
 
-void CopyJournal::fileNotCreated(const std::string &path) {
-  for (auto it = changes_.rbegin(); it != changes_.rend(); ++it) {
-    if (it->kind != NEW_FILE || !SamePathText(it->path, path)) continue;
-    if (file_.isOpen()) file_.append({"notnew", path});
-    changes_.erase(std::next(it).base());
-    return;
+bool CopyJournal::filesToCreate(const std::vector<std::string> &paths) {
+  std::vector<Change> changes;
+  for (const std::string &path : paths) {
+    Change change;
+    change.kind = NEW_FILE;
+    change.path = path;
+    change.ahead = true;
+    changes.push_back(change);
   }
+  return announceAll(changes);
 }
+
+void CopyJournal::fileNotCreated(const std::string &path) { forget(latestNewFile(path, false)); }
+
+void CopyJournal::foundInTheWay(const std::string &path) { forget(latestNewFile(path, true)); }
 
 bool CopyJournal::fileToSetAside(const SetAsideFile &file) {
   Change change;
@@ -229,10 +259,7 @@ bool CopyJournal::undo(std::vector<RestoreFailure> *failures) {
     }
     switch (change.kind) {
       case FOLDER:
-        removeDirectory(change.path.c_str());
-        // Tried again with the files that are left; a folder kept by something else is not the run's business.
-        if (Exists(change.path)) foldersLeft.push_back(change);
-        break;
+        break;  // once every file is gone: the files were announced before the copy reached their folders
       case NEW_FILE:
         if (!DeleteMade(change.path)) {
           notDeleted.push_back(change.path);
@@ -266,6 +293,12 @@ bool CopyJournal::undo(std::vector<RestoreFailure> *failures) {
         if (!RestoreValue(change.root, change.path, change.name, change.snapshot)) left.push_back(change);
         break;
     }
+  }
+  for (auto it = changes_.rbegin(); it != changes_.rend(); ++it) {
+    if (it->committed || it->kind != FOLDER) continue;
+    removeDirectory(it->path.c_str());
+    // Tried again with the files that are left; a folder kept by something else is not the run's business.
+    if (Exists(it->path)) foldersLeft.push_back(*it);
   }
   if (failures != nullptr) {
     // A file of the run that could not go, with no original of the player's behind it.

@@ -36,8 +36,13 @@ class CopyJournal {
   bool folderToMake(const std::string &folder);
   // A file about to be made new where nothing is (look first: undoing deletes what is there).
   bool fileToCreate(const std::string &path);
+  // Files that may be made new later in the run, where nothing is now: announced together, with one
+  // wait for the disk instead of one per file. fileToCreate then finds each announced already.
+  bool filesToCreate(const std::vector<std::string> &paths);
   // The file announced last at path was not made after all: undoing must not delete what is there.
   void fileNotCreated(const std::string &path);
+  // Something is at path that was announced together with others: not the run's, it must stay.
+  void foundInTheWay(const std::string &path);
   // A file about to be renamed to its set-aside name (chosen, not yet moved).
   bool fileToSetAside(const SetAsideFile &file);
   // A file about to be written over in place, of which a copy was made at file.aside.
@@ -79,8 +84,13 @@ class CopyJournal {
     std::string name;  // of a value
     std::vector<std::string> snapshot;
     bool committed = false;  // of a completed run: only a set-aside file left to drop
+    bool ahead = false;      // a file announced with others and not made yet
   };
   bool announce(const Change &change);
+  bool announceAll(const std::vector<Change> &changes);
+  // The latest file announced at path (ahead only: one announced together with others); null when none.
+  Change *latestNewFile(const std::string &path, bool aheadOnly);
+  void forget(const Change *change);
   static JournalRecord recordOf(const Change &change);
   static bool changeOf(const JournalRecord &record, Change &change);
   // Keeps, here and on disk, what is still to do (or nothing).

@@ -70,8 +70,12 @@ Writer::Writer(std::string path, DWORD blockSize, NoQuestions, const WriterLinks
 }
 
 bool Writer::createNew(const std::string &path) {
-  // Announced only where nothing is: undoing the run deletes what it announced.
-  if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+  // Announced only where nothing is: undoing the run deletes what it announced. Whatever is there now (a file
+  // that came after the copy began announced this one) is not taken for the run's.
+  if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    if (links_.journal != nullptr) links_.journal->foundInTheWay(path);
+    return false;
+  }
   if (links_.journal != nullptr && !links_.journal->fileToCreate(path)) return false;
   HANDLE made = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (made == INVALID_HANDLE_VALUE) {
