@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 
 namespace {
@@ -44,38 +45,61 @@ std::vector<BYTE> Bytes(const std::string &hex) {
   return out;
 }
 
+// Value names and texts are read and written through the wide functions: the A functions would pass them
+// through the system's code page, and a name or text it cannot write would not come back.
+std::wstring Wide(const std::string &text) {
+  if (text.empty()) return std::wstring();
+  int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(length), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0], length);
+  return wide;
+}
+
+std::string HexOfName(const std::wstring &name) {
+  return Hex(reinterpret_cast<const BYTE *>(name.data()), static_cast<DWORD>(name.size() * sizeof(wchar_t)));
+}
+
+std::wstring NameOfHex(const std::string &hex) {
+  std::vector<BYTE> bytes = Bytes(hex);
+  std::wstring name(bytes.size() / sizeof(wchar_t), L'\0');
+  if (!name.empty()) std::memcpy(&name[0], bytes.data(), name.size() * sizeof(wchar_t));
+  return name;
+}
+
 // name, type, bytes of every value of the key.
 bool ReadValues(HKEY key, std::vector<std::string> &out) {
   DWORD count = 0, longestName = 0, longestData = 0;
-  if (RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, &longestName, &longestData,
+  if (RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, &longestName, &longestData,
                        nullptr, nullptr) != ERROR_SUCCESS) {
     return false;
   }
-  std::vector<char> name(longestName + 2);
+  std::vector<wchar_t> name(longestName + 2);
   std::vector<BYTE> data(longestData + 2);
   for (DWORD i = 0; i < count; ++i) {
     DWORD nameSize = static_cast<DWORD>(name.size());
     DWORD dataSize = static_cast<DWORD>(data.size());
     DWORD type = 0;
-    if (RegEnumValueA(key, i, name.data(), &nameSize, nullptr, &type, data.data(), &dataSize) != ERROR_SUCCESS)
+    if (RegEnumValueW(key, i, name.data(), &nameSize, nullptr, &type, data.data(), &dataSize) != ERROR_SUCCESS)
       return false;
-    out.push_back(Hex(reinterpret_cast<const BYTE *>(name.data()), nameSize));
+    out.push_back(HexOfName(std::wstring(name.data(), nameSize)));
     out.push_back(std::to_string(type));
     out.push_back(Hex(data.data(), dataSize));
   }
   return true;
 }
 
+// The key above subkey (a double-byte character's second byte is no separator); empty at the top.
 std::string Parent(const std::string &subkey) {
-  size_t slash = subkey.rfind('\\');
-  return slash == std::string::npos ? std::string() : subkey.substr(0, slash);
+  const char *start = subkey.c_str();
+  const char *lastSlash = nullptr;
+  for (const char *p = start; *p != '\0'; p = CharNextA(p))
+    if (*p == '\\') lastSlash = p;
+  return lastSlash == nullptr ? std::string() : std::string(start, lastSlash);
 }
 
-bool SetValue(HKEY key, const std::string &hexName, const std::string &type, const std::string &hexData) {
-  std::vector<BYTE> name = Bytes(hexName);
-  name.push_back(0);
+bool SetValue(HKEY key, const std::wstring &name, const std::string &type, const std::string &hexData) {
   std::vector<BYTE> data = Bytes(hexData);
-  return RegSetValueExA(key, reinterpret_cast<const char *>(name.data()), 0, static_cast<DWORD>(std::strtoul(type.c_str(), nullptr, 10)),
+  return RegSetValueExW(key, name.c_str(), 0, static_cast<DWORD>(std::strtoul(type.c_str(), nullptr, 10)),
                         data.empty() ? nullptr : data.data(), static_cast<DWORD>(data.size())) == ERROR_SUCCESS;
 }
 
@@ -142,12 +166,10 @@ bool RestoreKey(HKEY root, const std::string &subkey, const std::vector<std::str
     for (size_t j = 1; j + 2 < snapshot.size(); j += 3)
       if (snapshot[j] == now[i]) kept = true;
     if (kept) continue;
-    std::vector<BYTE> name = Bytes(now[i]);
-    name.push_back(0);
-    if (RegDeleteValueA(key.get(), reinterpret_cast<const char *>(name.data())) != ERROR_SUCCESS) restored = false;
+    if (RegDeleteValueW(key.get(), NameOfHex(now[i]).c_str()) != ERROR_SUCCESS) restored = false;
   }
   for (size_t j = 1; j + 2 < snapshot.size(); j += 3)
-    if (!SetValue(key.get(), snapshot[j], snapshot[j + 1], snapshot[j + 2])) restored = false;
+    if (!SetValue(key.get(), NameOfHex(snapshot[j]), snapshot[j + 1], snapshot[j + 2])) restored = false;
   return restored;
 }
 
@@ -156,10 +178,11 @@ std::vector<std::string> SnapshotValue(HKEY root, const std::string &subkey, con
   if (key.open(root, subkey, KEY_READ)) {
     DWORD type = 0;
     DWORD size = 0;
-    if (RegQueryValueExA(key.get(), name.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS) {
+    const std::wstring wideName = Wide(name);
+    if (RegQueryValueExW(key.get(), wideName.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS) {
       std::vector<BYTE> data(size + 2);
       DWORD got = size;
-      if (RegQueryValueExA(key.get(), name.c_str(), nullptr, &type, data.data(), &got) != ERROR_SUCCESS) return {};
+      if (RegQueryValueExW(key.get(), wideName.c_str(), nullptr, &type, data.data(), &got) != ERROR_SUCCESS) return {};
       return {"value", std::to_string(type), Hex(data.data(), got)};
     }
   }
@@ -171,12 +194,11 @@ bool RestoreValue(HKEY root, const std::string &subkey, const std::string &name,
   if (snapshot.size() == 1 && snapshot[0] == "novalue") {
     OpenKey key;
     if (!key.open(root, subkey, KEY_SET_VALUE)) return true;  // no key, no value
-    LONG result = RegDeleteValueA(key.get(), name.c_str());
+    LONG result = RegDeleteValueW(key.get(), Wide(name).c_str());
     return result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND;
   }
   if (snapshot.size() != 3 || snapshot[0] != "value") return false;
   OpenKey key;
   if (!key.create(root, subkey)) return false;
-  return SetValue(key.get(), Hex(reinterpret_cast<const BYTE *>(name.data()), static_cast<DWORD>(name.size())),
-                  snapshot[1], snapshot[2]);
+  return SetValue(key.get(), Wide(name), snapshot[1], snapshot[2]);
 }

@@ -342,6 +342,27 @@ void DeleteValue(const std::string &subkey, const char *name) {
   RegCloseKey(key);
 }
 
+// A text value through the wide functions: names and texts no code page of the system can write.
+void WriteWide(const std::string &subkey, const wchar_t *name, const std::wstring &text) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, subkey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  EXPECT_EQ(RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE *>(text.c_str()),
+                           static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+}
+
+std::wstring ReadWide(const std::string &subkey, const wchar_t *name) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, subkey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return L"<no key>";
+  wchar_t text[64] = {};
+  DWORD size = sizeof(text) - sizeof(wchar_t);
+  LONG result = RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<BYTE *>(text), &size);
+  RegCloseKey(key);
+  return result == ERROR_SUCCESS ? std::wstring(text) : L"<no value>";
+}
+
 // Registry keys and values the registration changes come back with their types and bytes, and keys it
 // made go with the keys above them that it made.
 TEST(RegistrySnapshot, KeysAndValuesComeBackExactly) {
@@ -353,6 +374,8 @@ TEST(RegistrySnapshot, KeysAndValuesComeBackExactly) {
   WriteValue(kept, "text", REG_SZ, "old", 4);
   WriteValue(kept, "bin\tname", REG_BINARY, binary, sizeof(binary));
   WriteValue(kept, "n", REG_DWORD, &number, sizeof(number));
+  const wchar_t *snowman = L"snow\u2603\u00e9";
+  WriteWide(kept, snowman, L"\u2603 \u6708\u5f71");
 
   const std::string journalPath = FreshFolder("jn-registry") + "run.journal";
   {
@@ -364,6 +387,7 @@ TEST(RegistrySnapshot, KeysAndValuesComeBackExactly) {
   }
   // The changes, as the registration makes them.
   WriteValue(kept, "text", REG_SZ, "new", 4);
+  WriteWide(kept, snowman, L"new");
   WriteValue(kept, "added", REG_SZ, "x", 2);
   DeleteValue(kept, "n");
   WriteValue(base + "\\Made\\Deeper", "v", REG_SZ, "v", 2);
@@ -387,6 +411,7 @@ TEST(RegistrySnapshot, KeysAndValuesComeBackExactly) {
     EXPECT_EQ(type, value.type) << value.name;
     EXPECT_EQ(bytes, value.bytes) << value.name;
   }
+  EXPECT_EQ(ReadWide(kept, snowman), L"\u2603 \u6708\u5f71") << "not through the system's code page";
   DWORD type = 0;
   std::string bytes;
   EXPECT_FALSE(ReadValue(kept, "added", type, bytes)) << "a value the run added goes";
