@@ -48,6 +48,7 @@ void CopyJournal::reset() {
   file_.close();
   diskPath_.clear();
   committedFolders_.clear();
+  announcedAhead_.clear();
   fileIsOurs_ = false;
 }
 
@@ -159,11 +160,9 @@ bool CopyJournal::announceAll(const std::vector<Change> &changes) {
   return true;
 }
 
-CopyJournal::Change *CopyJournal::latestNewFile(const std::string &path, bool aheadOnly) {
-  for (auto it = changes_.rbegin(); it != changes_.rend(); ++it) {
-    if (it->kind != NEW_FILE || !SamePathText(it->path, path)) continue;
-    return !aheadOnly || it->ahead ? &*it : nullptr;
-  }
+CopyJournal::Change *CopyJournal::latestNewFile(const std::string &path) {
+  for (auto it = changes_.rbegin(); it != changes_.rend(); ++it)
+    if (it->kind == NEW_FILE && SamePathText(it->path, path)) return &*it;
   return nullptr;
 }
 
@@ -181,11 +180,8 @@ bool CopyJournal::folderToMake(const std::string &folder) {
 }
 
 bool CopyJournal::fileToCreate(const std::string &path) {
-  Change *announced = latestNewFile(path, true);
-  if (announced != nullptr) {
-    announced->ahead = false;
-    return true;
-  }
+  // Announced with the others already: the common case, with no scan and no wait.
+  if (announcedAhead_.erase(path) > 0) return true;
   Change change;
   change.kind = NEW_FILE;
   change.path = path;
@@ -198,15 +194,21 @@ bool CopyJournal::filesToCreate(const std::vector<std::string> &paths) {
     Change change;
     change.kind = NEW_FILE;
     change.path = path;
-    change.ahead = true;
     changes.push_back(change);
   }
-  return announceAll(changes);
+  if (!announceAll(changes)) return false;
+  announcedAhead_.insert(paths.begin(), paths.end());
+  return true;
 }
 
-void CopyJournal::fileNotCreated(const std::string &path) { forget(latestNewFile(path, false)); }
+void CopyJournal::fileNotCreated(const std::string &path) {
+  announcedAhead_.erase(path);
+  forget(latestNewFile(path));
+}
 
-void CopyJournal::foundInTheWay(const std::string &path) { forget(latestNewFile(path, true)); }
+void CopyJournal::foundInTheWay(const std::string &path) {
+  if (announcedAhead_.erase(path) > 0) forget(latestNewFile(path));
+}
 
 bool CopyJournal::fileToSetAside(const SetAsideFile &file) {
   Change change;
@@ -344,6 +346,7 @@ bool CopyJournal::commit(std::vector<RestoreFailure> *failures) {
 
 void CopyJournal::keepOnly(const std::vector<Change> &left) {
   changes_ = left;
+  announcedAhead_.clear();
   if (diskPath_.empty() || !fileIsOurs_) return;
   file_.close();
   if (left.empty()) {

@@ -6,6 +6,7 @@
 // installer can undo a run that the machine did not survive.
 #include <windows.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -84,12 +85,11 @@ class CopyJournal {
     std::string name;  // of a value
     std::vector<std::string> snapshot;
     bool committed = false;  // of a completed run: only a set-aside file left to drop
-    bool ahead = false;      // a file announced with others and not made yet
   };
   bool announce(const Change &change);
   bool announceAll(const std::vector<Change> &changes);
-  // The latest file announced at path (ahead only: one announced together with others); null when none.
-  Change *latestNewFile(const std::string &path, bool aheadOnly);
+  // The latest file announced at path; null when none.
+  Change *latestNewFile(const std::string &path);
   void forget(const Change *change);
   static JournalRecord recordOf(const Change &change);
   static bool changeOf(const JournalRecord &record, Change &change);
@@ -99,6 +99,8 @@ class CopyJournal {
   std::vector<Change> changes_;
   std::string diskPath_;
   std::vector<std::string> committedFolders_;
+  // Files announced together and not made yet, by their exact path: looked up once per file copied.
+  std::set<std::string> announcedAhead_;
   bool fileIsOurs_ = false;  // the file at diskPath_ was read or written here: it may go when nothing is left
   JournalFile file_;
 };
