@@ -140,3 +140,83 @@ e2e_wait_started() {
   done
   return 1
 }
+
+# e2e_big_game_disc NAME MB: a copy of the game disc, known as NAME, whose cg\chara.pak is MB
+# megabytes long (zeros, a sparse file): its copy lasts, so that a moment in the middle of it can be
+# caught. Kept beside the prefix, out of the machine's drives that machine_state.py takes.
+e2e_big_game_disc() {
+  local folder
+  folder="$(dirname "$SESSION_PREFIX")/disc-$1"
+  cp -a "$E2E_DISCS/disc1" "$folder"
+  chmod u+w "$folder/cg" "$folder/cg/chara.pak"
+  rm "$folder/cg/chara.pak"
+  truncate -s "$2M" "$folder/cg/chara.pak"
+  session_disc "$1" "$folder"
+}
+
+# e2e_journals: the installer's journals in the system's Temp folder (Unix paths, one a line).
+e2e_journals() {
+  compgen -G "$SESSION_PREFIX/drive_c/windows/temp/inst-*.journal"
+}
+
+# e2e_kill NAME: SIGKILL to the session's processes of NAME.exe (the Windows program's name, as Wine
+# shows it in the process's first argument), as a crash would: no chance to clean up. Returns once
+# they have ended.
+e2e_kill() {
+  local want="${1,,}.exe" p exe pids=()
+  for p in /proc/[0-9]*; do
+    exe=""
+    IFS= read -r -d '' exe 2>/dev/null <"$p/cmdline"
+    exe="${exe##*\\}"
+    [ "${exe,,}" = "$want" ] || continue
+    tr '\0' '\n' <"$p/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$SESSION_PREFIX" && pids+=("${p#/proc/}")
+  done
+  [ "${#pids[@]}" -gt 0 ] || { echo "e2e: no process $want in the session"; return 1; }
+  kill -KILL "${pids[@]}" 2>/dev/null
+  local i left
+  for i in $(seq 200); do
+    left=0
+    for p in "${pids[@]}"; do
+      # A zombie has ended; it only waits for its parent.
+      [ -e "/proc/$p" ] && [ "$(awk '{ print $3 }' "/proc/$p/stat" 2>/dev/null)" != Z ] && left=1
+    done
+    [ "$left" = 0 ] && return 0
+    sleep 0.05
+  done
+  echo "e2e: $want did not end"
+  return 1
+}
+
+# e2e_run_killed SCENARIO [NAME=VALUE ...] -- CHECK [ARGS]: runs a scenario that waits for the end of
+# the installer, and kills the installer (e2e_kill) as soon as the command CHECK succeeds: a moment
+# looked for from the host every 10 ms, so that a throttled installer is caught in it.
+e2e_run_killed() {
+  local scenario="$1" words=()
+  shift
+  while [ "$#" -gt 0 ] && [ "$1" != -- ]; do
+    words+=("$1")
+    shift
+  done
+  shift
+  echo "e2e: scenario $scenario ${words[*]}, killed when $*"
+  session_driver "$e2e_dir/$scenario" "${words[@]}" &
+  local driver=$!
+  until "$@"; do
+    if ! kill -0 "$driver" 2>/dev/null; then
+      wait "$driver"
+      e2e_fail "scenario $scenario ended before the moment ($*)"
+    fi
+    sleep 0.01
+  done
+  e2e_kill inst || e2e_fail "cannot kill the installer"
+  wait "$driver" || e2e_fail "scenario $scenario"
+}
+
+# e2e_power_cut: the prefix's whole Wine ends at once, its programs with its wineserver, as when the
+# machine loses power; then the wineserver again, kept alive as session_screen keeps it.
+e2e_power_cut() {
+  WINEPREFIX="$SESSION_PREFIX" wineserver -k >/dev/null 2>&1
+  WINEPREFIX="$SESSION_PREFIX" wineserver -w >/dev/null 2>&1
+  session_env
+  wineserver -p >/dev/null 2>&1 </dev/null || e2e_fail "the wineserver does not start again"
+}
