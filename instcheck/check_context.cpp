@@ -3,8 +3,9 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 
-#include "copy/append_path.h"
+#include "framework/disc_files.h"
 
 CheckContext::CheckContext(const InfCtrl &store, const InfRecord &lines, const std::string &game,
                            const std::string &data, Findings &out)
@@ -20,7 +21,7 @@ std::vector<std::string> CheckContext::values(const std::string &key) const {
 }
 
 std::string CheckContext::onDisc(const std::string &folder, const std::string &name) {
-  const std::string path = appendPath(folder, name);
+  const std::string path = JoinOnDisc(folder, name);
   return path.size() < MAX_PATH ? path : std::string();
 }
 
@@ -28,8 +29,51 @@ bool CheckContext::isOnDisc(const std::string &folder, const std::string &name) 
   if (folder.empty()) return false;
   const std::string path = onDisc(folder, name);
   if (path.empty()) return false;
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+  const DWORD attributes = GetDiscFileAttributes(path);
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+std::string JoinOnDisc(const std::string &folder, const std::string &name) {
+  if (folder.empty()) return name;
+  const char *last = folder.c_str();
+  for (const char *p = folder.c_str(); *p != '\0'; p = NextDiscChar(p)) last = p;
+  return *last == '\\' ? folder + name : folder + "\\" + name;
+}
+
+bool HasRefusedCharacter(const std::string &text) {
+  for (const char *p = text.c_str(); *p != '\0'; p = NextDiscChar(p)) {
+    if (std::strchr("/:*?\"<>|", *p) != nullptr) return true;
+  }
+  return false;
+}
+
+namespace {
+// The comparable form of an entry: letters folded, '/' as '\\', no trailing backslash.
+std::string EntryKey(const std::string &entry) {
+  std::string key;
+  for (const char *p = entry.c_str(); *p != '\0';) {
+    const char *next = NextDiscChar(p);
+    if (next - p == 1) {
+      char c = *p;
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      key += c == '/' ? '\\' : c;
+    } else {
+      key.append(p, next);
+    }
+    p = next;
+  }
+  // The last character, by characters, is a backslash only when DiscNameStart says the name is empty.
+  if (!key.empty() && DiscNameStart(key) == key.size()) key.pop_back();
+  return key;
+}
+}  // namespace
+
+bool SameEntry(const std::string &a, const std::string &b) { return EntryKey(a) == EntryKey(b); }
+
+bool EntryHasExtension(const std::string &entry, const char *ext) {
+  const std::string name = EntryKey(entry.substr(DiscNameStart(entry)));
+  const std::string wanted = EntryKey(ext);
+  return name.size() >= wanted.size() && name.compare(name.size() - wanted.size(), wanted.size(), wanted) == 0;
 }
 
 std::string Quoted(const std::string &text) {

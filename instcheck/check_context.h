@@ -35,6 +35,17 @@ class CheckContext {
   std::set<std::pair<std::string, std::string>> swallowed;
 };
 
+// inst.inf names files in cp932 on every system: these walk its texts by cp932 characters, never by the
+// system's code page, so that a second byte that looks like '\\' or '|' stays part of its character.
+// folder and name joined by one backslash.
+std::string JoinOnDisc(const std::string &folder, const std::string &name);
+// Whether text holds a character the installer's path check refuses (/ : * ? " < > |).
+bool HasRefusedCharacter(const std::string &text);
+// Whether two entries name the same file (single-byte letter case and '/' for '\\' ignored).
+bool SameEntry(const std::string &a, const std::string &b);
+// Whether the name after the last backslash ends in ext (single-byte letters in any case).
+bool EntryHasExtension(const std::string &entry, const char *ext);
+
 // A text for a message: in 「」, cut to a readable length on a character boundary.
 std::string Quoted(const std::string &text);
 std::string Number(long long value);

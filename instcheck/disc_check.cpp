@@ -9,8 +9,8 @@
 
 #include "config/inst_type_order.h"
 #include "copy/disc_id.h"
-#include "copy/drive_space.h"
 #include "copy/file_size.h"
+#include "framework/disc_files.h"
 #include "instcheck/check_context.h"
 
 namespace {
@@ -18,7 +18,7 @@ const char kProgramFiles[] = "C:\\Program Files (x86)\\";
 
 class OpenFile {
  public:
-  explicit OpenFile(const std::string &path) : file(std::fopen(path.c_str(), "rb")) {}
+  explicit OpenFile(const std::string &path) : file(OpenDiscStream(path, "rb")) {}
   virtual ~OpenFile() {
     if (file != nullptr) std::fclose(file);
   }
@@ -52,12 +52,6 @@ std::string WholeFile(const std::string &path) {
   return bytes;
 }
 
-bool RefusedByPathCheck(const std::string &path) {
-  int reason = DRIVE_PATH_OK;
-  checkDrivePath(path.c_str(), &reason);
-  return reason == DRIVE_PATH_FORBIDDEN_CHAR;
-}
-
 const char kRefusedCharacters[] = "/ : * ? \" < > |";
 
 void CheckEntry(CheckContext &context, const std::string &type, const std::string &entry, int line,
@@ -89,7 +83,7 @@ void CheckEntry(CheckContext &context, const std::string &type, const std::strin
                                      " バイトになります。インストーラーはインストール先フォルダとファイル名を合わせて "
                                      "258 バイトまでしか受け付けません");
   }
-  if (RefusedByPathCheck("C:\\" + entry)) {
+  if (HasRefusedCharacter(entry)) {
     context.findings.error(line, what + "の名前に、インストーラーがパスに認めない文字（" +
                                      std::string(kRefusedCharacters) + "）があります");
   }
@@ -172,7 +166,7 @@ void CheckDataDiscSizes(CheckContext &context) {
 
 void CheckEntries(CheckContext &context) {
   const std::string destination = DefaultDestination(context);
-  if (RefusedByPathCheck(destination)) {
+  if (HasRefusedCharacter(destination.substr(sizeof kProgramFiles - 1))) {
     context.findings.error(context.record.valueLine("VenderName", 0),
                            "既定のインストール先" + Quoted(destination) + "に、インストーラーがパスに認めない文字（" +
                                std::string(kRefusedCharacters) + "）があります（VenderName と AppName）");

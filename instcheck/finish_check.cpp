@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "instcheck/check_context.h"
-#include "sysinfo/path_rules.h"
+#include "framework/disc_files.h"
 
 namespace {
 // The discs that may be in the drive when the installation ends: both when there are two.
@@ -23,7 +23,7 @@ std::vector<DiscAtEnd> DiscsAtEnd(const CheckContext &context) {
 
 bool InstalledBy(const CheckContext &context, const std::string &type, const std::string &file) {
   for (const std::string &entry : context.values(type)) {
-    if (SamePath(entry, file)) return true;
+    if (SameEntry(entry, file)) return true;
   }
   return false;
 }
@@ -38,7 +38,7 @@ unsigned long Little(const unsigned char *bytes, int count) {
 // of a known size with one plane, a known depth and compression, and pixels inside the file. Judged from
 // the bytes: loading it through the window system would start a desktop under Wine.
 bool IsBitmap(const std::string &path) {
-  FILE *file = std::fopen(path.c_str(), "rb");
+  FILE *file = OpenDiscStream(path, "rb");
   if (file == nullptr) return false;
   unsigned char head[54] = {};
   const size_t got = std::fread(head, 1, sizeof head, file);
@@ -139,7 +139,7 @@ void CheckMenuAndPrograms(CheckContext &context) {
   if (!context.inf.get("LaunchIfInst", 0).empty() && !context.typeNames.empty()) {
     const std::string &first = context.typeNames.front();
     const std::string &program = context.inf.get(first.c_str(), 0);
-    if (!HasExtension(program, ".exe")) {
+    if (!EntryHasExtension(program, ".exe")) {
       context.findings.error(context.record.valueLine("LaunchIfInst", 0),
                              "LaunchIfInst がありますが、起動されるのは最初のインストールタイプ" + Quoted(first) +
                                  "の最初のファイル" + Quoted(program) + "で、.exe ではありません");

@@ -1,7 +1,5 @@
 // The keys of inst.inf: statements run together for want of a semicolon, keys the installer does not
 // know, keys given more values than it reads, and keys it needs.
-#include <windows.h>
-
 #include <set>
 
 #include "instcheck/check_context.h"
@@ -59,7 +57,7 @@ void CheckKeys(CheckContext &context) {
     std::string text = "キー" + Quoted(key) + "はインストーラーが読みません";
     if (!resembling.empty()) {
       text += "。" + Quoted(resembling) + "の誤りではありませんか";
-      if (resembling.size() == key.size() && lstrcmpiA(resembling.c_str(), key.c_str()) == 0) {
+      if (DiffersOnlyInCase(resembling, key)) {
         text += "（キーは大文字と小文字を区別します）";
       }
     }

@@ -58,6 +58,8 @@ bool IsSingleValueKey(const std::string &key) {
   return false;
 }
 
+bool DiffersOnlyInCase(const std::string &a, const std::string &b) { return Folded(a) == Folded(b); }
+
 std::string ResemblingKey(const std::string &key, const std::vector<std::string> &known) {
   const std::string folded = Folded(key);
   std::string best;

@@ -12,4 +12,7 @@ bool IsSingleValueKey(const std::string &key);
 
 // The name of known that key most resembles: the same letters in another case, or a spelling at most
 // two edits away (fewer for short names). Empty when none is near or key is itself known.
+// Whether a and b are the same but for the case of single-byte letters.
+bool DiffersOnlyInCase(const std::string &a, const std::string &b);
+
 std::string ResemblingKey(const std::string &key, const std::vector<std::string> &known);

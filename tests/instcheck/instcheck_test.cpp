@@ -196,6 +196,12 @@ const std::vector<Case> &Cases() {
        {{5, "error", "「data\\long_name_file.dat」は既定のインストール先"}}, 2},
       {"RefusedCharacter", std::string(kBase) + "Full = \"sub/x.dat\" ;\n", With(kGameFiles, {{"sub\\x.dat", "x"}}),
        {}, false, {{7, "error", "「sub/x.dat」の名前に、インストーラーがパスに認めない文字"}}, 2},
+      // Second bytes that read as '|' and '\\' on a system of another code page (ポ, 表, ソ): the files are
+      // found, the names pass, the folder is one, on every code page.
+      {"JapaneseNames",
+       std::string(kBase) + "Full = \"ポスター.bmp\" \"表示\\ソフト.txt\" \"はじめに.txt\" ;\nImage = \"ポスター.bmp\" ;\n"
+                            "MenuItem = \"説明\" ;\n説明 = \"表示\\ソフト.TXT\" \"ソフトの説明\" ;\n",
+       With(kGameFiles, {{"ポスター.bmp", kBitmap}, {"表示\\ソフト.txt", "x"}, {"はじめに.txt", "x"}}), {}, false, {}, 0},
       {"RefusedCharacterInFolder",
        "AppName = \"Game\" ;\nAppNameW = \"ゲーム\" ;\nVenderName = \"Maker:Soft\" ;\nInstType = \"Full\" ;\n"
        "Full = \"game.exe\" \"uninst.exe\" ;\nUninstaller = \"uninst.exe\" ;\n",
@@ -259,15 +265,48 @@ std::string CaseFolder(const std::string &name) {
   return std::string(temp) + "instcheck\\" + name;
 }
 
+// Names are cp932 (as inst.inf gives them) and made through the wide functions, so that a disc folder
+// has the same Japanese names on every code page.
+std::wstring WideName(const std::string &cp932) {
+  std::wstring wide(cp932.size() + 1, L'\0');
+  const int length = MultiByteToWideChar(932, 0, cp932.data(), static_cast<int>(cp932.size()), &wide[0],
+                                         static_cast<int>(wide.size()));
+  wide.resize(static_cast<size_t>(length));
+  return wide;
+}
+
 void PutFiles(const std::string &folder, const Files &files) {
   MakeFolders(folder);
   for (const auto &file : files) {
-    const std::string path = folder + "\\" + file.first;
-    const size_t slash = path.find_last_of('\\');
-    MakeFolders(path.substr(0, slash));
-    WriteBytes(path, file.second);
+    const std::wstring path = WideName(folder + "\\" + file.first);
+    for (size_t slash = path.find(L'\\', folder.size() + 1); slash != std::wstring::npos;
+         slash = path.find(L'\\', slash + 1)) {
+      CreateDirectoryW(path.substr(0, slash).c_str(), nullptr);
+    }
+    WriteBytesW(path, file.second);
   }
 }
+
+// The case's folder with everything in it, Japanese names too.
+void RemoveCase(const std::wstring &folder) {
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring name = found.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const std::wstring path = folder + L"\\" + name;
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveCase(path);
+      } else {
+        DeleteFileW(path.c_str());
+      }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+  }
+  RemoveDirectoryW(folder.c_str());
+}
+void RemoveCase(const std::string &folder) { RemoveCase(WideName(folder)); }
 
 bool IsFindingLine(const std::string &line) {
   return line.find("): error: ") != std::string::npos || line.find("): warning: ") != std::string::npos ||
@@ -288,7 +327,7 @@ class InstCheckCase : public testing::TestWithParam<Case> {};
 TEST_P(InstCheckCase, PrintsItsFindingsAndEndsWithTheirCode) {
   const Case &c = GetParam();
   const std::string folder = CaseFolder(c.name);
-  RemoveTree(folder);
+  RemoveCase(folder);
   const std::string game = folder + "\\game";
   const std::string data = folder + "\\data";
   PutFiles(game, c.game);
@@ -318,7 +357,7 @@ TEST_P(InstCheckCase, PrintsItsFindingsAndEndsWithTheirCode) {
   EXPECT_EQ(findings, c.expected.size()) << printed;
   ASSERT_FALSE(run.lines.empty());
   EXPECT_EQ(run.lines.back().compare(0, 10, "instcheck:"), 0) << "the summary comes last:\n" << printed;
-  RemoveTree(folder);
+  RemoveCase(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(Findings, InstCheckCase, testing::ValuesIn(Cases()),
