@@ -51,7 +51,8 @@ std::string Quoted(const std::string &text);
 std::string Number(long long value);
 
 // The checks, each over one part of inst.inf; each adds its findings to the context.
-void CheckSyntax(CheckContext &context);
+// fileBytes: inst.inf as it is on the disc, for what the reader cannot tell (the file's encoding).
+void CheckSyntax(CheckContext &context, const std::string &fileBytes);
 void CheckKeys(CheckContext &context);
 void CheckTypes(CheckContext &context);
 void CheckDataDiscSizes(CheckContext &context);

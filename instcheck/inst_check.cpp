@@ -2,9 +2,25 @@
 
 #include <windows.h>
 
+#include <cstdio>
+
 #include "config/inf_ctrl.h"
+#include "framework/disc_files.h"
 #include "instcheck/check_context.h"
 #include "instcheck/inf_record.h"
+
+namespace {
+std::string WholeDiscFile(const std::string &path) {
+  std::string bytes;
+  std::FILE *file = OpenDiscStream(path, "rb");
+  if (file == nullptr) return bytes;
+  char buffer[4096];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
+  std::fclose(file);
+  return bytes;
+}
+}  // namespace
 
 std::string InfPathOf(const std::string &gameDisc) { return JoinOnDisc(gameDisc, "inst.inf"); }
 
@@ -18,7 +34,7 @@ void RunInstCheck(const std::string &gameDisc, const std::string &dataDisc, Find
   }
   inf.close(false);
   CheckContext context(inf, record, gameDisc, dataDisc, findings);
-  CheckSyntax(context);
+  CheckSyntax(context, WholeDiscFile(infPath));
   CheckKeys(context);
   CheckTypes(context);
   CheckDataDiscSizes(context);

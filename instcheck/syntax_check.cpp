@@ -1,4 +1,7 @@
 // What the reader lost or changed while reading inst.inf.
+#include <windows.h>
+
+#include <algorithm>
 #include <cstdio>
 
 #include "instcheck/check_context.h"
@@ -13,9 +16,84 @@ std::string HexBytes(const std::string &bytes) {
   }
   return text;
 }
+
+// The length of the UTF-8 sequence at text[at] of more than one byte; 0 when there is none there.
+size_t Utf8Sequence(const std::string &text, size_t at) {
+  const unsigned char c = static_cast<unsigned char>(text[at]);
+  const size_t length = c >= 0xC2 && c <= 0xDF ? 2 : (c >= 0xE0 && c <= 0xEF ? 3 : (c >= 0xF0 && c <= 0xF4 ? 4 : 0));
+  if (length == 0 || at + length > text.size()) return 0;
+  for (size_t i = 1; i < length; ++i) {
+    const unsigned char next = static_cast<unsigned char>(text[at + i]);
+    if (next < 0x80 || next > 0xBF) return 0;
+  }
+  return length;
+}
+
+// Where a file saved as UTF-8 without a byte order mark first shows it: the offset of its first
+// multi-byte sequence, or npos when the file is not such a file. A Shift-JIS text is seldom valid
+// UTF-8 at all (most first bytes of its double-byte characters are UTF-8 continuation bytes); when it
+// is by chance, its reading as Shift-JIS is still plausible, while Japanese in UTF-8 read as Shift-JIS
+// leaves half-width katakana or bytes that are no character ("月影" reads "譛亥ｽｱ").
+size_t Utf8Start(const std::string &text) {
+  size_t first = std::string::npos;
+  for (size_t at = 0; at < text.size();) {
+    if (static_cast<unsigned char>(text[at]) < 0x80) {
+      ++at;
+      continue;
+    }
+    const size_t length = Utf8Sequence(text, at);
+    if (length == 0) return std::string::npos;
+    if (first == std::string::npos) first = at;
+    at += length;
+  }
+  if (first == std::string::npos) return first;
+  for (size_t at = 0; at < text.size(); ++at) {
+    const unsigned char c = static_cast<unsigned char>(text[at]);
+    if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
+      ++at;  // a double-byte character, whatever its second byte
+    } else if (c >= 0x80) {
+      return first;  // half-width katakana (0xA1 to 0xDF) or no character at all
+    }
+  }
+  return std::string::npos;
+}
+
+// The text from at to the end of its line, as UTF-8 means it, in cp932 (what the publisher wrote).
+std::string MeantText(const std::string &text, size_t at) {
+  size_t end = text.find_first_of("\r\n\";", at);
+  if (end == std::string::npos) end = text.size();
+  const std::string piece = text.substr(at, end - at);
+  const int wideLength = MultiByteToWideChar(CP_UTF8, 0, piece.data(), static_cast<int>(piece.size()), nullptr, 0);
+  if (wideLength <= 0) return std::string();
+  std::wstring wide(static_cast<size_t>(wideLength), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, piece.data(), static_cast<int>(piece.size()), &wide[0], wideLength);
+  const int length = WideCharToMultiByte(932, 0, wide.data(), wideLength, nullptr, 0, nullptr, nullptr);
+  if (length <= 0) return std::string();
+  std::string meant(static_cast<size_t>(length), '\0');
+  WideCharToMultiByte(932, 0, wide.data(), wideLength, &meant[0], length, nullptr, nullptr);
+  return meant;
+}
+
+// Whether the file is UTF-8 (without a byte order mark, which the reader tells by the first key); one
+// error on the line where it first shows.
+bool CheckUtf8(CheckContext &context, const std::string &fileBytes) {
+  if (fileBytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return true;  // told below, as the mark
+  const size_t at = Utf8Start(fileBytes);
+  if (at == std::string::npos) return false;
+  const int line = 1 + static_cast<int>(std::count(fileBytes.begin(), fileBytes.begin() + static_cast<long>(at), '\n'));
+  size_t end = fileBytes.find_first_of("\r\n\";", at);
+  if (end == std::string::npos) end = fileBytes.size();
+  const std::string meant = MeantText(fileBytes, at);
+  context.findings.error(line, "ファイルが UTF-8 で保存されています（バイト順マークなし）。インストーラーは Shift-JIS として読むため、" +
+                                   (meant.empty() ? std::string("日本語") : Quoted(meant)) + "が" +
+                                   Quoted(fileBytes.substr(at, end - at)) +
+                                   "と読まれます。エディタで文字コードに Shift-JIS（cp932）を選んで保存し直してください");
+  return true;
+}
 }  // namespace
 
-void CheckSyntax(CheckContext &context) {
+void CheckSyntax(CheckContext &context, const std::string &fileBytes) {
+  const bool utf8 = CheckUtf8(context, fileBytes);
   const InfRecord &record = context.record;
   Findings &out = context.findings;
   for (const InfRecord::Lost &lost : record.losses) {
@@ -47,7 +125,8 @@ void CheckSyntax(CheckContext &context) {
               "Shift-JIS で保存してください");
   }
   int lastLine = 0;
-  for (const InfRecord::Invalid &bad : record.invalid) {
+  // In a UTF-8 file these are the bytes of its Japanese, told above as one finding.
+  for (const InfRecord::Invalid &bad : utf8 ? std::vector<InfRecord::Invalid>() : record.invalid) {
     if (bad.line == lastLine) continue;  // one line of a file in another encoding is one finding
     lastLine = bad.line;
     out.error(bad.line, "Shift-JIS（cp932）の文字ではないバイト列 " + HexBytes(bad.bytes) +

@@ -111,6 +111,16 @@ const std::vector<Case> &Cases() {
         {1, "warning", "はインストーラーが読みません"},
         {1, "error", "必須のキー「AppName」がありません"}},
        2},
+      // 月影 and a description in UTF-8 bytes: one finding, on the line where the first one stands.
+      {"Utf8WithoutMark",
+       "AppName = \"Game\" ;\nAppNameW = \"\xE6\x9C\x88\xE5\xBD\xB1\" ;\nVenderName = \"Maker\" ;\nInstType = \"Full\" ;\n"
+       "Full = \"game.exe\" \"uninst.exe\" ;\nUninstaller = \"uninst.exe\" ;\n"
+       "InstTypeDesc = \"\xE3\x81\x99\xE3\x81\xB9\xE3\x81\xA6\" ;\n",
+       kGameFiles, {}, false,
+       {{2, "error", "ファイルが UTF-8 で保存されています（バイト順マークなし）。インストーラーは Shift-JIS として読むため、「月影」が「譛亥ｽｱ」と読まれます。エディタで文字コードに Shift-JIS（cp932）を選んで保存し直してください"}},
+       2},
+      // Shift-JIS whose bytes are valid UTF-8 by chance: 「闢A」 is E8 93 80 41, UTF-8 for 「蓀A」. No finding.
+      {"ShiftJisLikeUtf8", std::string(kBase) + "InstTypeDesc = \"闢A\" ;\n", kGameFiles, {}, false, {}, 0},
       {"AdditiveInstallMakesNoShortcut",
        "AppName = \"Game\" ;\nAppNameW = \"ゲーム\" ;\nVenderName = \"Maker\" ;\nInstType = \"Add\" ;\n"
        "Add = \"extra.dat\" ;\nUninstaller = \"uninst.exe\" ;\nAdditiveInstall = \"enable\" ;\n"
