@@ -76,6 +76,29 @@ bool EntryHasExtension(const std::string &entry, const char *ext) {
   return name.size() >= wanted.size() && name.compare(name.size() - wanted.size(), wanted.size(), wanted) == 0;
 }
 
+std::vector<std::string> FileLines(const std::string &fileBytes) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = fileBytes.find('\n', start);
+    lines.push_back(fileBytes.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) return lines;
+    start = end + 1;
+  }
+}
+
+std::string Repaired(const std::string &fileBytes, const Repairs &repairs) {
+  std::string text;
+  int line = 1;
+  for (size_t at = 0; at <= fileBytes.size(); ++at) {
+    if ((at == 0 || fileBytes[at - 1] == '\n') && repairs.semicolonBefore.count(line) > 0) text += ';';
+    if (at == fileBytes.size()) break;
+    text += fileBytes[at];
+    if (fileBytes[at] == '\n') ++line;
+  }
+  return text;
+}
+
 std::string Quoted(const std::string &text) {
   // Bytes that are no displayable cp932 character (a line break read from disc.id, half a character)
   // are shown as escapes, so that a finding stays one line and the console shows the rest as written.

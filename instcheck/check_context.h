@@ -50,6 +50,20 @@ bool EntryHasExtension(const std::string &entry, const char *ext);
 std::string Quoted(const std::string &text);
 std::string Number(long long value);
 
+// What the first reading shows to be other than meant: the checks after it read inst.inf repaired so.
+struct Repairs {
+  std::set<int> semicolonBefore;  // lines whose first token is a key read as a value: a ';' goes before it
+  bool any() const { return !semicolonBefore.empty(); }
+};
+// inst.inf's bytes with the repairs made; lines stay where they are.
+std::string Repaired(const std::string &fileBytes, const Repairs &repairs);
+// The lines of inst.inf as the reader counts them (split at LF).
+std::vector<std::string> FileLines(const std::string &fileBytes);
+
+// Statements run together for want of a semicolon: told on the line that lost it; those that can be
+// repaired go to repairs.
+void FindSwallowedKeys(CheckContext &context, const std::vector<std::string> &lines, Repairs &repairs);
+
 // The checks, each over one part of inst.inf; each adds its findings to the context.
 // fileBytes: inst.inf as it is on the disc, for what the reader cannot tell (the file's encoding).
 void CheckSyntax(CheckContext &context, const std::string &fileBytes);

@@ -1,6 +1,8 @@
 #include "instcheck/inf_record.h"
 
 void InfRecord::stored(const InfToken &token) {
+  const int before = lastTokenLine;
+  lastTokenLine = token.line;
   if (token.isKey) {
     keys.emplace_back(token.key, token.line);
     hasPrevious = false;
@@ -10,6 +12,8 @@ void InfRecord::stored(const InfToken &token) {
   std::vector<Value> &list = values[token.key];
   Value at;
   at.line = token.line;
+  at.firstOnLine = token.line != before;
+  at.previousLine = before;
   list.push_back(at);
   previousKey = token.key;
   previousIndex = list.size() - 1;

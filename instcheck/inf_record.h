@@ -12,6 +12,8 @@ class InfRecord : public InfObserver {
   struct Value {
     int line = 0;
     bool lastInStatement = true;  // no value of the same statement follows it
+    bool firstOnLine = false;     // no token was read before it on its line
+    int previousLine = 0;         // the line of the token read before it in its statement
   };
   struct Lost {
     InfToken token;
@@ -56,4 +58,5 @@ class InfRecord : public InfObserver {
   std::string previousKey;
   size_t previousIndex = 0;
   bool hasPrevious = false;
+  int lastTokenLine = 0;  // the line of the token stored last
 };

@@ -20,6 +20,23 @@ std::string WholeDiscFile(const std::string &path) {
   std::fclose(file);
   return bytes;
 }
+
+// Reads text as the reader reads a file, through a file of its own in the temporary folder.
+bool ReadText(const std::string &text, InfCtrl &inf, InfRecord &record) {
+  wchar_t folder[MAX_PATH] = {};
+  wchar_t name[MAX_PATH] = {};
+  if (GetTempPathW(MAX_PATH, folder) == 0 || GetTempFileNameW(folder, L"ick", 0, name) == 0) return false;
+  const std::string path = DiscPathFromWide(name);
+  bool read = false;
+  std::FILE *file = _wfopen(name, L"wb");
+  if (file != nullptr) {
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    read = std::fclose(file) == 0 && written && !path.empty() && inf.openFromDisc(path.c_str(), &record);
+    inf.close(false);
+  }
+  DeleteFileW(name);
+  return read;
+}
 }  // namespace
 
 std::string InfPathOf(const std::string &gameDisc) { return JoinOnDisc(gameDisc, "inst.inf"); }
@@ -33,8 +50,19 @@ void RunInstCheck(const std::string &gameDisc, const std::string &dataDisc, Find
     return;
   }
   inf.close(false);
-  CheckContext context(inf, record, gameDisc, dataDisc, findings);
-  CheckSyntax(context, WholeDiscFile(infPath));
+  const std::string bytes = WholeDiscFile(infPath);
+  CheckContext read(inf, record, gameDisc, dataDisc, findings);
+  CheckSyntax(read, bytes);
+  Repairs repairs;
+  FindSwallowedKeys(read, FileLines(bytes), repairs);
+
+  // Once the cause is told, the rest is checked on inst.inf as meant, so that one missing semicolon
+  // does not become a list of its consequences.
+  InfCtrl meantInf;
+  InfRecord meantRecord;
+  const bool meant = repairs.any() && ReadText(Repaired(bytes, repairs), meantInf, meantRecord);
+  CheckContext context(meant ? meantInf : inf, meant ? meantRecord : record, gameDisc, dataDisc, findings);
+  context.swallowed = read.swallowed;
   CheckKeys(context);
   CheckTypes(context);
   CheckDataDiscSizes(context);

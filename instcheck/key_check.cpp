@@ -13,25 +13,17 @@ bool Contains(const std::vector<std::string> &list, const std::string &text) {
   return false;
 }
 
-// A value that is a key name read as a value: the statement before it has no semicolon. A fixed key
-// name never is a value; a type's or item's name is one only under InstType and MenuItem, and read
-// elsewhere it counts only when values follow it in the same statement (its own values), so that a
-// description that happens to repeat an item's name is no finding.
-void FindSwallowedKeys(CheckContext &context, const std::vector<std::string> &names) {
-  for (const auto &entry : context.record.values) {
-    const std::string &key = entry.first;
-    const bool listsNames = key == "InstType" || key == "MenuItem";
-    for (size_t i = 0; i < entry.second.size(); ++i) {
-      const std::string &value = context.inf.get(key.c_str(), static_cast<int>(i));
-      const bool fixed = Contains(FixedKeys(), value);
-      const bool named = !listsNames && !entry.second[i].lastInStatement && Contains(names, value);
-      if (!fixed && !named) continue;
-      if (!context.swallowed.insert(std::make_pair(key, value)).second) continue;
-      context.findings.error(entry.second[i].line,
-                             "キー" + Quoted(value) + "が" + Quoted(key) +
-                                 "の値として読まれます。その前の文の終わりにセミコロン「;」がありません");
-    }
-  }
+// Whether line starts with token written as a key: blanks, the token (quoted or not), blanks and '='.
+bool StartsAsKey(const std::string &line, const std::string &token) {
+  size_t at = line.find_first_not_of(" \t");
+  if (at == std::string::npos) return false;
+  const bool quoted = line[at] == '"';
+  if (quoted) ++at;
+  if (line.compare(at, token.size(), token) != 0) return false;
+  at += token.size();
+  if (quoted && at < line.size() && line[at] == '"') ++at;
+  at = line.find_first_not_of(" \t", at);
+  return at != std::string::npos && line[at] == '=';
 }
 
 bool HasSwallowed(const CheckContext &context, const std::string &key) {
@@ -42,10 +34,37 @@ bool HasSwallowed(const CheckContext &context, const std::string &key) {
 }
 }  // namespace
 
+// A value that starts its line as a key does ("Key ="), or that is a fixed key name, is a key read as
+// a value: the statement before it has no semicolon. A value that merely equals a name (a description
+// repeating its type's name) is none.
+void FindSwallowedKeys(CheckContext &context, const std::vector<std::string> &lines, Repairs &repairs) {
+  struct Told {
+    int line;
+    std::string text;
+  };
+  std::vector<Told> told;
+  for (const auto &entry : context.record.values) {
+    const std::string &key = entry.first;
+    for (size_t i = 0; i < entry.second.size(); ++i) {
+      const InfRecord::Value &at = entry.second[i];
+      const std::string &value = context.inf.get(key.c_str(), static_cast<int>(i));
+      const bool startsLine = at.firstOnLine && at.line >= 1 && static_cast<size_t>(at.line) <= lines.size() &&
+                              StartsAsKey(lines[static_cast<size_t>(at.line) - 1], value);
+      if (!startsLine && !Contains(FixedKeys(), value)) continue;
+      if (startsLine) repairs.semicolonBefore.insert(at.line);
+      if (!startsLine) context.swallowed.insert(std::make_pair(key, value));
+      told.push_back({at.previousLine, Quoted(key) + "の文の終わりにセミコロン「;」がありません。" + Number(at.line) + " 行目のキー" +
+                                           Quoted(value) + "が" + Quoted(key) + "の値として読まれます" +
+                                           (startsLine ? "（以下の検査はセミコロンを補って読んだ内容で行います）"
+                                                       : "")});
+    }
+  }
+  for (const Told &one : told) context.findings.error(one.line, one.text);
+}
+
 void CheckKeys(CheckContext &context) {
   std::vector<std::string> names = context.typeNames;
   for (const std::string &item : context.values("MenuItem")) names.push_back(item);
-  FindSwallowedKeys(context, names);
 
   std::vector<std::string> known = FixedKeys();
   known.insert(known.end(), names.begin(), names.end());

@@ -135,15 +135,29 @@ const std::vector<Case> &Cases() {
        "AppName = \"Game\"\nAppNameW = \"ゲーム\" ;\nVenderName = \"Maker\" ;\nInstType = \"Full\" ;\n"
        "Full = \"game.exe\" \"uninst.exe\" ;\nUninstaller = \"uninst.exe\" ;\n",
        kGameFiles, {}, false,
-       {{2, "error", "キー「AppNameW」が「AppName」の値として読まれます"}, {1, "error", "必須のキー「AppNameW」"}}, 2},
+       {{1, "error", "「AppName」の文の終わりにセミコロン「;」がありません。2 行目のキー「AppNameW」が「AppName」の値として読まれます"}}, 2},
       {"MissingSemicolonAfterType",
        "AppName = \"Game\" ;\nAppNameW = \"ゲーム\" ;\nVenderName = \"Maker\" ;\nInstType = \"Full\" \"Lite\" ;\n"
        "Full = \"game.exe\" \"uninst.exe\"\nLite = \"game.exe\" \"uninst.exe\" ;\nUninstaller = \"uninst.exe\" ;\n"
        "InstTypeDesc = \"a\" \"b\" ;\n",
        kGameFiles, {}, false,
-       {{6, "error", "キー「Lite」が「Full」の値として読まれます"},
-        {4, "error", "インストールタイプ「Lite」のファイルを並べるキー「Lite」がない"}},
+       {{5, "error", "「Full」の文の終わりにセミコロン「;」がありません。6 行目のキー「Lite」が「Full」の値として読まれます"}},
        2},
+      // The cause on the line that lost its semicolon; the later lines are checked as meant (the target of
+      // Manual on line 13). Descriptions that equal the types' names are no keys.
+      {"MissingSemicolonAfterMenuItem",
+       std::string(kBase) + "Full = \"manual.txt\" ;\nInstType = \"Lite\" ;\nLite = \"game.exe\" \"uninst.exe\" ;\n"
+                            "InstTypeDesc = { \"Full\", \"Lite\" };\nMenuItem = \"Play\" \"Manual\"\n"
+                            "Play = \"game.exe\" \"遊ぶ\" ;\nManual = \"manual.txt\" \"説明書\" ;\n",
+       With(kGameFiles, {{"manual.txt", "x"}}), {}, false,
+       {{11, "error", "「MenuItem」の文の終わりにセミコロン「;」がありません。12 行目のキー「Play」"},
+        {13, "error", "メニュー項目「Manual」の対象「manual.txt」をインストールタイプ「Lite」はインストールしません"}},
+       2},
+      {"DescriptionsEqualTypeNames",
+       "AppName = \"Game\" ;\nAppNameW = \"ゲーム\" ;\nVenderName = \"Maker\" ;\nInstType = \"フル\" \"最小\" ;\n"
+       "フル = \"game.exe\" \"uninst.exe\" ;\n最小 = \"game.exe\" \"uninst.exe\" ;\nUninstaller = \"uninst.exe\" ;\n"
+       "InstTypeDesc = { \"フル\", \"最小\" };\nInstTypeDesc = \"フル\"\n  \"最小\" ;\n",
+       kGameFiles, {}, false, {{8, "warning", "「InstTypeDesc」の値は 4 個ありますが、インストールタイプは 2 個"}}, 1},
       {"TokenCut", std::string(kBase) + "AdditiveRequire = \"" + std::string(1100, 'x') + "\" ;\n", kGameFiles, {},
        false, {{7, "error", "は 1100 バイトあり、1023 バイトで切り詰められます"}}, 2},
       {"InvalidBytes", std::string(kBase) + "AdditiveRequire = \"a\xFD" "b\" \"c\x81\x7F\" ;\n", kGameFiles, {}, false,
