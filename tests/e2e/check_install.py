@@ -6,8 +6,8 @@
       every entry of each install type is in the install folder, byte for byte the file of the first
       disc that holds it, with that file's modification time and not read-only; a later --source
       replaces the files of an earlier one; nothing else is in the folder but the allowed names
-  check_install.py empty  --prefix P --instdir WIN
-      the install folder exists and holds nothing (a rolled-back installation)
+  check_install.py absent --prefix P --instdir WIN
+      the folder is not there (a rolled-back installation removes the folders it made)
   check_install.py same   --prefix P --file WIN --expect FILE [--subst NAME=VALUE ...]
       a cp932 file of the installation equals FILE (UTF-8, LF; compared as cp932 with CR LF; a
       final line break in FILE is not part of the text; @NAME@ in FILE stands for VALUE)
@@ -72,14 +72,13 @@ def check_files(args):
     return problems, f'{len(expected)} files as on the discs in {args.instdir}'
 
 
-def check_empty(args):
+def check_absent(args):
     folder = unix_path(args.prefix, args.instdir)
-    if not os.path.isdir(folder):
-        return [f'the install folder {args.instdir} is gone'], ''
-    left = []
-    for root, dirs, names in os.walk(folder):
-        left += [os.path.relpath(os.path.join(root, n), folder) for n in dirs + names]
-    return [f'left behind: {x}' for x in sorted(left)], f'{args.instdir} is there and empty'
+    if os.path.exists(folder):
+        left = [os.path.relpath(os.path.join(root, n), folder)
+                for root, dirs, names in os.walk(folder) for n in dirs + names]
+        return [f'{args.instdir} is still there'] + [f'left behind: {x}' for x in sorted(left)], ''
+    return [], f'{args.instdir} is gone'
 
 
 def check_same(args):
@@ -125,7 +124,7 @@ def print_needed(args):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument('what', choices=['files', 'empty', 'same', 'needed'])
+    parser.add_argument('what', choices=['files', 'absent', 'same', 'needed'])
     parser.add_argument('--prefix')
     parser.add_argument('--index', type=int, default=0)
     parser.add_argument('--instdir')
@@ -137,7 +136,7 @@ def main():
     args = parser.parse_args()
     if args.what == 'needed':
         return print_needed(args)
-    check = {'files': check_files, 'empty': check_empty, 'same': check_same}[args.what]
+    check = {'files': check_files, 'absent': check_absent, 'same': check_same}[args.what]
     problems, summary = check(args)
     for p in problems:
         print(f'check {args.what}: {p}')

@@ -23,8 +23,11 @@ product_key_record="$(printf 'key\tHKLM\tSOFTWARE\\ほしまち工房\\Tsukikage
 big_file_begun() { [ -s "$big" ]; }
 shortcut_made() { [ -e "$shortcut" ]; }
 uninstall_entry_written() {
-  local journal
-  journal="$(e2e_journals)" && LC_ALL=C grep -qaF "$product_key_record" "$journal"
+  local LC_ALL=C  # the journal's bytes are cp932, compared as bytes
+  local journals=("$SESSION_PREFIX"/drive_c/windows/temp/inst-*.journal) content
+  [ -e "${journals[0]}" ] || return 1
+  IFS= read -r -d '' content <"${journals[0]}" 2>/dev/null
+  [[ $content == *"$product_key_record"* ]]
 }
 # What the kill caught, looked at before the next start.
 big_file_incomplete() {

@@ -4,6 +4,6 @@
 source "$(dirname "$0")/e2e.sh"
 e2e_begin disk_full --tmpfs 1m
 e2e_run disk_full.txt
-e2e_check empty --instdir 'T:\Tsukikage\'
+e2e_check absent --instdir 'T:\Tsukikage\'
 e2e_run nothing_registered.txt
 echo "e2e: passed"

@@ -189,7 +189,8 @@ e2e_kill() {
 
 # e2e_run_killed SCENARIO [NAME=VALUE ...] -- CHECK [ARGS]: runs a scenario that waits for the end of
 # the installer, and kills the installer (e2e_kill) as soon as the command CHECK succeeds: a moment
-# looked for from the host every 10 ms, so that a throttled installer is caught in it.
+# looked for from the host every 10 ms, so that a throttled installer is caught in it. CHECK should
+# start no process (shell builtins only).
 e2e_run_killed() {
   local scenario="$1" words=()
   shift
@@ -200,14 +201,20 @@ e2e_run_killed() {
   shift
   echo "e2e: scenario $scenario ${words[*]}, killed when $*"
   session_driver "$e2e_dir/$scenario" "${words[@]}" &
-  local driver=$!
+  local driver=$! pause
+  # The loop starts no process of its own (a check is a shell function; the pause a read with a
+  # timeout on a pipe that never delivers): on a busy machine a process start may take longer than
+  # a short moment lasts.
+  exec {pause}<> <(:)
   until "$@"; do
     if ! kill -0 "$driver" 2>/dev/null; then
+      exec {pause}<&-
       wait "$driver"
       e2e_fail "scenario $scenario ended before the moment ($*)"
     fi
-    sleep 0.01
+    read -r -t 0.01 -u "$pause" _ || true
   done
+  exec {pause}<&-
   e2e_kill inst || e2e_fail "cannot kill the installer"
   wait "$driver" || e2e_fail "scenario $scenario"
 }
