@@ -34,10 +34,12 @@ bool CheckContext::isOnDisc(const std::string &folder, const std::string &name) 
 }
 
 std::string JoinOnDisc(const std::string &folder, const std::string &name) {
-  if (folder.empty()) return name;
+  std::string file = name;
+  for (char &c : file) c = c == kNumberSign ? '#' : c;
+  if (folder.empty()) return file;
   const char *last = folder.c_str();
   for (const char *p = folder.c_str(); *p != '\0'; p = NextDiscChar(p)) last = p;
-  return *last == '\\' ? folder + name : folder + "\\" + name;
+  return *last == '\\' ? folder + file : folder + "\\" + file;
 }
 
 bool HasRefusedCharacter(const std::string &text) {
@@ -93,7 +95,8 @@ std::string Repaired(const std::string &fileBytes, const Repairs &repairs) {
   for (size_t at = 0; at <= fileBytes.size(); ++at) {
     if ((at == 0 || fileBytes[at - 1] == '\n') && repairs.semicolonBefore.count(line) > 0) text += ';';
     if (at == fileBytes.size()) break;
-    text += fileBytes[at];
+    const auto replaced = repairs.replaced.find(at);
+    text += replaced != repairs.replaced.end() ? replaced->second : fileBytes[at];
     if (fileBytes[at] == '\n') ++line;
   }
   return text;
@@ -118,7 +121,9 @@ std::string Quoted(const std::string &text) {
       at += 2;
       continue;
     }
-    if (c == '\n') {
+    if (c == static_cast<unsigned char>(kNumberSign)) {
+      shown += '#';
+    } else if (c == '\n') {
       shown += "\\n";
     } else if (c == '\r') {
       shown += "\\r";

@@ -1,6 +1,7 @@
 #pragma once
 // Everything one run of the disc checker looks at: the store of inst.inf with the lines of its keys and
 // values, the disc folders, and the findings being collected.
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -52,9 +53,16 @@ std::string Number(long long value);
 
 // What the first reading shows to be other than meant: the checks after it read inst.inf repaired so.
 struct Repairs {
-  std::set<int> semicolonBefore;  // lines whose first token is a key read as a value: a ';' goes before it
-  bool any() const { return !semicolonBefore.empty(); }
+  std::set<int> semicolonBefore;   // lines whose first token is a key read as a value: a ';' goes before it
+  std::map<size_t, char> replaced;  // bytes (by offset) read otherwise than meant, and what they stand for
+  bool any() const { return !semicolonBefore.empty() || !replaced.empty(); }
 };
+// In the repaired reading, the byte that stands for a '#' inside a quoted value: no cp932 text has it,
+// and the disc's files and the findings show it as the '#' it is.
+const char kNumberSign = '\xFF';
+// The '#' inside quoted values and the quotes inside comments, which the reader takes otherwise than
+// the publisher meant: told on their lines, and repaired.
+void FindTextRepairs(Findings &findings, const std::string &fileBytes, Repairs &repairs);
 // inst.inf's bytes with the repairs made; lines stay where they are.
 std::string Repaired(const std::string &fileBytes, const Repairs &repairs);
 // The lines of inst.inf as the reader counts them (split at LF).

@@ -51,17 +51,23 @@ void RunInstCheck(const std::string &gameDisc, const std::string &dataDisc, Find
   }
   inf.close(false);
   const std::string bytes = WholeDiscFile(infPath);
-  CheckContext read(inf, record, gameDisc, dataDisc, findings);
-  CheckSyntax(read, bytes);
+
+  // Each cause is told once, where it stands; what follows is checked on inst.inf as meant, so that one
+  // stray quote or missing semicolon does not become a list of its consequences. First the text (a '#'
+  // in a value, a quote in a comment), then the statements read from it.
   Repairs repairs;
+  FindTextRepairs(findings, bytes, repairs);
+  InfCtrl textInf;
+  InfRecord textRecord;
+  const bool textRepaired = repairs.any() && ReadText(Repaired(bytes, repairs), textInf, textRecord);
+  CheckContext read(textRepaired ? textInf : inf, textRepaired ? textRecord : record, gameDisc, dataDisc, findings);
+  CheckSyntax(read, bytes);
   FindSwallowedKeys(read, FileLines(bytes), repairs);
 
-  // Once the cause is told, the rest is checked on inst.inf as meant, so that one missing semicolon
-  // does not become a list of its consequences.
   InfCtrl meantInf;
   InfRecord meantRecord;
-  const bool meant = repairs.any() && ReadText(Repaired(bytes, repairs), meantInf, meantRecord);
-  CheckContext context(meant ? meantInf : inf, meant ? meantRecord : record, gameDisc, dataDisc, findings);
+  const bool meant = repairs.semicolonBefore.size() > 0 && ReadText(Repaired(bytes, repairs), meantInf, meantRecord);
+  CheckContext context(meant ? meantInf : read.inf, meant ? meantRecord : read.record, gameDisc, dataDisc, findings);
   context.swallowed = read.swallowed;
   CheckKeys(context);
   CheckTypes(context);

@@ -92,6 +92,62 @@ bool CheckUtf8(CheckContext &context, const std::string &fileBytes) {
 }
 }  // namespace
 
+void FindTextRepairs(Findings &findings, const std::string &fileBytes, Repairs &repairs) {
+  // Read as the reader reads (a double-byte character whole; a quote flips inside a comment too; a
+  // comment ends at a line break or a semicolon), but with the quotes as meant: those of a comment
+  // left out, so that one stray quote is told once and not as the whole file after it.
+  bool quoted = false;
+  bool inComment = false;
+  int line = 1;
+  int commentLine = 0;
+  std::vector<size_t> commentQuotes;
+  auto endComment = [&]() {
+    if (inComment && commentQuotes.size() % 2 != 0) {
+      findings.error(commentLine,
+                     "コメントの中に引用符「\"」が 1 つあります。インストーラーはコメントの中の引用符も数えるため、"
+                     "これより後の引用符の対応がずれ、空白が区切りにならず値がつながります。コメントから「\"」を除くか、"
+                     "2 つにしてください");
+    }
+    if (inComment) {
+      for (size_t at : commentQuotes) repairs.replaced[at] = ' ';
+    }
+    commentQuotes.clear();
+    inComment = false;
+  };
+  for (size_t at = 0; at < fileBytes.size(); ++at) {
+    const unsigned char c = static_cast<unsigned char>(fileBytes[at]);
+    if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
+      if (at + 1 < fileBytes.size() && fileBytes[at + 1] == '\n') ++line;
+      ++at;  // the reader takes the next byte as its second, whatever it is
+      continue;
+    }
+    if (c == ';') {
+      endComment();
+    } else if (c == '\n') {
+      endComment();
+      ++line;
+    } else if (c == '"') {
+      if (inComment) {
+        commentQuotes.push_back(at);
+      } else {
+        quoted = !quoted;
+      }
+    } else if (c == '#' && !inComment) {
+      if (quoted) {
+        findings.error(line,
+                       "引用符で囲んだ値の中の「#」からコメントになり、その行の残り（セミコロンまで）は読まれません。"
+                       "inst.inf の値に「#」を書く方法はありません。ファイル名なら「#」のない名前に変え、説明なら"
+                       "全角の「＃」などに置き換えてください");
+        repairs.replaced[at] = kNumberSign;
+      } else {
+        inComment = true;
+        commentLine = line;
+      }
+    }
+  }
+  endComment();
+}
+
 void CheckSyntax(CheckContext &context, const std::string &fileBytes) {
   const bool utf8 = CheckUtf8(context, fileBytes);
   const InfRecord &record = context.record;
@@ -127,7 +183,7 @@ void CheckSyntax(CheckContext &context, const std::string &fileBytes) {
   int lastLine = 0;
   // In a UTF-8 file these are the bytes of its Japanese, told above as one finding.
   for (const InfRecord::Invalid &bad : utf8 ? std::vector<InfRecord::Invalid>() : record.invalid) {
-    if (bad.line == lastLine) continue;  // one line of a file in another encoding is one finding
+    if (bad.line == lastLine || bad.bytes == std::string(1, kNumberSign)) continue;  // one line, one finding
     lastLine = bad.line;
     out.error(bad.line, "Shift-JIS（cp932）の文字ではないバイト列 " + HexBytes(bad.bytes) +
                             " があります。ファイルを Shift-JIS で保存してください");

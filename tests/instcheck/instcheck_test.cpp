@@ -158,6 +158,22 @@ const std::vector<Case> &Cases() {
        "フル = \"game.exe\" \"uninst.exe\" ;\n最小 = \"game.exe\" \"uninst.exe\" ;\nUninstaller = \"uninst.exe\" ;\n"
        "InstTypeDesc = { \"フル\", \"最小\" };\nInstTypeDesc = \"フル\"\n  \"最小\" ;\n",
        kGameFiles, {}, false, {{8, "warning", "「InstTypeDesc」の値は 4 個ありますが、インストールタイプは 2 個"}}, 1},
+      // A '#' inside quotes starts a comment all the same: told where it stands, with nothing of the values
+      // it cuts off (the description count, the data disc's size of data\sys#1.dat, 1 KB, counted right).
+      {"NumberSignInQuotedValue",
+       "AppName = \"Game\" ;\nAppNameW = \"ゲーム\" ;\nVenderName = \"Maker\" ;\nInstType = \"Full\" \"Lite\" ;\n"
+       "Full = \"game.exe\" \"uninst.exe\" \"movie.dat\" ;\nLite = \"game.exe\" \"uninst.exe\" ;\n"
+       "Uninstaller = \"uninst.exe\" ;\nGameDiscID = \"GAME-1\" ;\nDataDiscID = \"DATA-2\" ;\n"
+       "InstTypeDesc = \"ゲーム #1 のファイル\" \"最小\" ;\nFull = \"data\\sys#1.dat\" \"data\\sys2.dat\"\n  ;\n"
+       "DataDiscSize = \"3\" \"0\" ;\n",
+       kTwoDiscGame, With(kTwoDiscData, {{"data\\sys#1.dat", std::string(1500, 's')}, {"data\\sys2.dat", "s"}}), true,
+       {{10, "error", "引用符で囲んだ値の中の「#」からコメントになり、その行の残り（セミコロンまで）は読まれません。inst.inf の値に「#」を書く方法はありません"},
+        {11, "error", "引用符で囲んだ値の中の「#」からコメントになり"}},
+       2},
+      // A lone quote in a comment turns every later quote around: the cause, on its line, and nothing else.
+      {"QuoteInComment", std::string("# 5\" のフロッピー版と同じ設定\n") + kBase + "InstType = \"Lite\" ;\n"
+                         "Lite = \"game.exe\" \"uninst.exe\" ;\nInstTypeDesc = \"全部 入り\" \"最小 構成\" ;\n",
+       kGameFiles, {}, false, {{1, "error", "コメントの中に引用符「\"」が 1 つあります"}}, 2},
       {"TokenCut", std::string(kBase) + "AdditiveRequire = \"" + std::string(1100, 'x') + "\" ;\n", kGameFiles, {},
        false, {{7, "error", "は 1100 バイトあり、1023 バイトで切り詰められます"}}, 2},
       {"InvalidBytes", std::string(kBase) + "AdditiveRequire = \"a\xFD" "b\" \"c\x81\x7F\" ;\n", kGameFiles, {}, false,
