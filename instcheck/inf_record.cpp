@@ -5,9 +5,11 @@ void InfRecord::stored(const InfToken &token) {
   lastTokenLine = token.line;
   if (token.isKey) {
     keys.emplace_back(token.key, token.line);
+    keyRead.push_back(false);
     hasPrevious = false;
     return;
   }
+  if (!keyRead.empty()) keyRead.back() = true;
   if (hasPrevious) values[previousKey][previousIndex].lastInStatement = false;
   std::vector<Value> &list = values[token.key];
   Value at;
@@ -21,6 +23,7 @@ void InfRecord::stored(const InfToken &token) {
 }
 
 void InfRecord::lost(const InfToken &token, InfLoss why) {
+  if (!token.isKey && !keyRead.empty()) keyRead.back() = true;
   Lost entry;
   entry.token = token;
   entry.why = why;

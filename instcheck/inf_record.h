@@ -45,6 +45,7 @@ class InfRecord : public InfObserver {
   const Value *value(const std::string &key, int index) const;
 
   std::vector<std::pair<std::string, int>> keys;  // every statement's key and line, in file order
+  std::vector<bool> keyRead;  // for each of keys: whether its statement has a value, stored or lost
   std::map<std::string, std::vector<Value>> values;
   std::vector<Lost> losses;
   std::vector<Cut> cuts;

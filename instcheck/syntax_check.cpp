@@ -166,6 +166,12 @@ void CheckSyntax(CheckContext &context, const std::string &fileBytes) {
                                 "はファイルの終わりで区切られていないため読まれません");
     }
   }
+  for (size_t i = 0; i < record.keys.size(); ++i) {
+    if (record.keyRead[i]) continue;
+    // "Key = ;" and "Key = "";" store nothing either: the reader drops empty values.
+    out.warning(record.keys[i].second, Quoted(record.keys[i].first) +
+                                           "の文に値がありません（空の値 \"\" は読まれません）。この文は何も設定しません");
+  }
   if (record.unterminatedLine > 0) {
     out.warning(record.unterminatedLine, Quoted(record.unterminatedKey) + "の文がセミコロンで終わっていません");
   }
