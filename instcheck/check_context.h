@@ -32,6 +32,7 @@ class CheckContext {
   const std::string dataDisc;  // empty when not given
   Findings &findings;
   std::vector<std::string> typeNames;  // the values of InstType, in offer order
+  bool dataDiscMissing = false;        // a data disc folder was given that does not exist (told already)
   // Values that are keys swallowed by a statement without its semicolon: (key, value) pairs already told.
   std::set<std::pair<std::string, std::string>> swallowed;
 };

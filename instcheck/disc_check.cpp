@@ -175,7 +175,7 @@ void CheckEntries(CheckContext &context) {
     context.findings.error(context.record.valueLine("AppName", 0),
                            "既定のインストール先" + Quoted(destination) + "が長すぎてインストールできません");
   }
-  if (context.twoDiscs() && context.dataDisc.empty()) {
+  if (context.twoDiscs() && context.dataDisc.empty() && !context.dataDiscMissing) {
     context.findings.warning(context.record.valueLine("DataDiscID", 0),
                              "DataDiscID がありますが、データディスクのフォルダが指定されていないため、データディスクの"
                              "ファイルは調べていません（instcheck ゲームディスク データディスク）");

@@ -41,7 +41,26 @@ bool ReadText(const std::string &text, InfCtrl &inf, InfRecord &record) {
 
 std::string InfPathOf(const std::string &gameDisc) { return JoinOnDisc(gameDisc, "inst.inf"); }
 
-void RunInstCheck(const std::string &gameDisc, const std::string &dataDisc, Findings &findings) {
+namespace {
+bool IsFolder(const std::string &path) {
+  const DWORD attributes = GetDiscFileAttributes(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+}  // namespace
+
+void RunInstCheck(const std::string &gameDisc, const std::string &givenDataDisc, Findings &findings) {
+  if (!IsFolder(gameDisc)) {
+    findings.error(1, "ゲームディスクのフォルダ" + Quoted(gameDisc) + "がありません");
+    return;
+  }
+  // A data disc folder that is not there is a mistake on the command line, not a disc without files:
+  // told alone, and the data disc is then left out of every other check.
+  const bool dataMissing = !givenDataDisc.empty() && !IsFolder(givenDataDisc);
+  if (dataMissing) {
+    findings.error(1, "データディスクのフォルダ" + Quoted(givenDataDisc) +
+                          "がありません。コマンドラインのフォルダ名を確かめてください（データディスクは調べていません）");
+  }
+  const std::string dataDisc = dataMissing ? std::string() : givenDataDisc;
   const std::string infPath = InfPathOf(gameDisc);
   InfCtrl inf;
   InfRecord record;
@@ -69,6 +88,7 @@ void RunInstCheck(const std::string &gameDisc, const std::string &dataDisc, Find
   const bool meant = repairs.semicolonBefore.size() > 0 && ReadText(Repaired(bytes, repairs), meantInf, meantRecord);
   CheckContext context(meant ? meantInf : read.inf, meant ? meantRecord : read.record, gameDisc, dataDisc, findings);
   context.swallowed = read.swallowed;
+  context.dataDiscMissing = dataMissing;
   CheckKeys(context);
   CheckTypes(context);
   CheckDataDiscSizes(context);

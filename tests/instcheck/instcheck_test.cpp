@@ -440,6 +440,33 @@ TEST(InstCheckUsage, AFolderWithoutInstInfIsAnError) {
   RemoveTree(folder);
 }
 
+// A disc folder mistyped on the command line: said once, and the data disc is not judged from an empty
+// folder (no "right value is 0", no files "on neither disc").
+TEST(InstCheckUsage, AMissingDiscFolderIsSaidAlone) {
+  const std::string folder = CaseFolder("MissingFolder");
+  RemoveCase(folder);
+  PutFiles(folder + "\\game", kTwoDiscGame);
+  WriteBytes(folder + "\\game\\inst.inf", std::string(kTwoDiscs) + "DataDiscSize = \"2\" \"0\" ;\n");
+  struct Run {
+    std::vector<std::string> args;
+    std::string line;
+  };
+  const std::vector<Run> runs = {
+      {{folder + "\\game", folder + "\\dtaa"},
+       folder + "\\game\\inst.inf(1): error: データディスクのフォルダ「" + folder + "\\dtaa」がありません。"},
+      {{folder + "\\gmae", folder + "\\game"}, folder + "\\gmae\\inst.inf(1): error: ゲームディスクのフォルダ「" + folder + "\\gmae」がありません"},
+  };
+  for (const Run &one : runs) {
+    const CheckerRun run = RunChecker(one.args);
+    ASSERT_TRUE(run.started) << "error " << run.startError;
+    EXPECT_EQ(run.exitCode, 2u) << Printed(run);
+    ASSERT_EQ(run.lines.size(), 2u) << Printed(run);
+    EXPECT_EQ(run.lines[0].rfind(one.line, 0), 0u) << Printed(run);
+    EXPECT_EQ(run.lines[1], "instcheck: エラー 1 件、警告 0 件") << Printed(run);
+  }
+  RemoveCase(folder);
+}
+
 // The bundled sample set is what publishers copy: it must pass as it is, two discs and the add-on.
 TEST(InstCheckSample, TheSampleDiscSetHasNoFinding) {
   const std::string discs = HostPath(SAMPLE_DISCS);
