@@ -83,6 +83,14 @@ void CheckEntry(CheckContext &context, const std::string &type, const std::strin
                                      " バイトになります。インストーラーはインストール先フォルダとファイル名を合わせて "
                                      "258 バイトまでしか受け付けません");
   }
+  if (!entry.empty() && entry[0] == '\\') {
+    // Copied below the destination all the same, but recorded as written: the uninstaller, which
+    // removes only paths below the destination, then leaves the file behind.
+    context.findings.error(line, what +
+                                     "が「\\」で始まっています。インストーラーはインストール先にコピーしますが、"
+                                     "書かれたままの名前で記録するため、アンインストーラーがこのファイルを削除しません。"
+                                     "先頭の「\\」を取ってください");
+  }
   if (HasRefusedCharacter(entry)) {
     context.findings.error(line, what + "の名前に、インストーラーがパスに認めない文字（" +
                                      std::string(kRefusedCharacters) + "）があります");

@@ -247,6 +247,10 @@ const std::vector<Case> &Cases() {
        std::string(kBase) + "Full = \"ポスター.bmp\" \"表示\\ソフト.txt\" \"はじめに.txt\" ;\nImage = \"ポスター.bmp\" ;\n"
                             "MenuItem = \"説明\" ;\n説明 = \"表示\\ソフト.TXT\" \"ソフトの説明\" ;\n",
        With(kGameFiles, {{"ポスター.bmp", kBitmap}, {"表示\\ソフト.txt", "x"}, {"はじめに.txt", "x"}}), {}, false, {}, 0},
+      {"LeadingBackslash", std::string(kBase) + "Full = \"\\data\\sys.dat\" ;\n",
+       With(kGameFiles, {{"data\\sys.dat", "x"}}), {}, false,
+       {{7, "error", "「\\data\\sys.dat」が「\\」で始まっています。インストーラーはインストール先にコピーしますが、書かれたままの名前で記録するため、アンインストーラーがこのファイルを削除しません"}},
+       2},
       {"RefusedCharacterInFolder",
        "AppName = \"Game\" ;\nAppNameW = \"ゲーム\" ;\nVenderName = \"Maker:Soft\" ;\nInstType = \"Full\" ;\n"
        "Full = \"game.exe\" \"uninst.exe\" ;\nUninstaller = \"uninst.exe\" ;\n",
