@@ -21,19 +21,21 @@ int Findings::exitCode() const {
   return count(FINDING_WARNING) > 0 ? 1 : 0;
 }
 
-void Findings::print(FILE *out, const std::string &infPath) const {
+std::string Findings::report(const std::string &infPath) const {
   // Editors walk the list from the top: in the file's order, findings of one line in the order found.
   std::vector<Finding> sorted = items;
   std::stable_sort(sorted.begin(), sorted.end(), [](const Finding &a, const Finding &b) { return a.line < b.line; });
   static const char *const kWords[] = {"note", "warning", "error"};
+  std::string text;
   for (const Finding &found : sorted) {
-    std::fprintf(out, "%s(%d): %s: %s\n", infPath.c_str(), found.line, kWords[found.severity], found.text.c_str());
+    text += infPath + "(" + std::to_string(found.line) + "): " + kWords[found.severity] + ": " + found.text + "\n";
   }
   const int errors = count(FINDING_ERROR);
   const int warnings = count(FINDING_WARNING);
   if (errors == 0 && warnings == 0) {
-    std::fprintf(out, "instcheck: 問題は見つかりませんでした\n");
+    text += "instcheck: 問題は見つかりませんでした\n";
   } else {
-    std::fprintf(out, "instcheck: エラー %d 件、警告 %d 件\n", errors, warnings);
+    text += "instcheck: エラー " + std::to_string(errors) + " 件、警告 " + std::to_string(warnings) + " 件\n";
   }
+  return text;
 }

@@ -1,6 +1,5 @@
 #pragma once
 // What the disc checker found, each with the line of inst.inf it concerns (1 for the file as a whole).
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -27,8 +26,9 @@ class Findings {
   int count(Severity severity) const;
   // 2 with an error, 1 with warnings only, 0 when clean (notes do not count).
   int exitCode() const;
-  // One line per finding in line order, "<infPath>(LINE): error|warning|note: TEXT", then the summary.
-  void print(FILE *out, const std::string &infPath) const;
+  // One line per finding in line order, "<infPath>(LINE): error|warning|note: TEXT", then the summary;
+  // cp932, each line ending in "\n".
+  std::string report(const std::string &infPath) const;
 
   std::vector<Finding> items;  // in the order found
 

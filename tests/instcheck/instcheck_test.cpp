@@ -432,6 +432,34 @@ TEST(InstCheckUsage, WithoutAFolderItSaysHowToCallIt) {
   EXPECT_NE(run.errors.find("使い方: instcheck"), std::string::npos) << Utf8FromCp932(run.errors);
 }
 
+TEST(InstCheckUsage, HelpPrintsTheUsageAndSucceeds) {
+  for (const char *ask : {"--help", "/?"}) {
+    const CheckerRun run = RunChecker({ask});
+    ASSERT_TRUE(run.started) << "error " << run.startError;
+    EXPECT_EQ(run.exitCode, 0u) << ask;
+    ASSERT_FALSE(run.lines.empty()) << ask;
+    EXPECT_EQ(run.lines[0].rfind("使い方: instcheck [--utf8] ゲームディスクのフォルダ", 0), 0u) << ask << "\n" << Printed(run);
+  }
+}
+
+// Redirected output is cp932 (every other test reads it so); --utf8 turns the same lines into UTF-8.
+TEST(InstCheckUsage, Utf8WritesTheSameLinesInUtf8) {
+  const std::string folder = CaseFolder("Utf8Output");
+  RemoveCase(folder);
+  PutFiles(folder, kGameFiles);
+  WriteBytes(folder + "\\inst.inf", std::string(kBase) + "色 = \"x\" ;\n");
+  const CheckerRun cp932 = RunChecker({folder});
+  const CheckerRun utf8 = RunChecker({"--utf8", folder});
+  RemoveCase(folder);
+  ASSERT_TRUE(cp932.started && utf8.started);
+  EXPECT_EQ(utf8.exitCode, 1u);
+  ASSERT_EQ(cp932.lines.size(), 2u) << Printed(cp932);
+  ASSERT_EQ(utf8.lines.size(), 2u);
+  EXPECT_EQ(utf8.lines[0], Utf8FromCp932(cp932.lines[0]));
+  EXPECT_NE(utf8.lines[0].find(u8"キー「色」はインストーラーが読みません"), std::string::npos) << utf8.lines[0];
+  EXPECT_EQ(utf8.lines[1], u8"instcheck: エラー 0 件、警告 1 件");
+}
+
 TEST(InstCheckUsage, AFolderWithoutInstInfIsAnError) {
   const std::string folder = CaseFolder("NoInf");
   RemoveTree(folder);
