@@ -70,8 +70,8 @@ Writer::Writer(std::string path, DWORD blockSize, NoQuestions, const WriterLinks
 }
 
 bool Writer::createNew(const std::string &path) {
-  // Announced only where nothing is: undoing the run deletes what it announced. Whatever is there now (a file
-  // that came after the copy began announced this one) is not taken for the run's.
+  // Announced only where nothing is, since undoing the run deletes what it announced. Whatever is there now
+  // is not the run's: an announcement made for the path before it came is withdrawn.
   if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
     if (links_.journal != nullptr) links_.journal->foundInTheWay(path);
     return false;
