@@ -97,6 +97,7 @@ std::string Repaired(const std::string &fileBytes, const Repairs &repairs) {
     if (at == fileBytes.size()) break;
     const auto replaced = repairs.replaced.find(at);
     text += replaced != repairs.replaced.end() ? replaced->second : fileBytes[at];
+    if (repairs.lineFeedAfter.count(at) > 0) text += '\n';
     if (fileBytes[at] == '\n') ++line;
   }
   return text;

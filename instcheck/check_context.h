@@ -56,7 +56,8 @@ std::string Number(long long value);
 struct Repairs {
   std::set<int> semicolonBefore;   // lines whose first token is a key read as a value: a ';' goes before it
   std::map<size_t, char> replaced;  // bytes (by offset) read otherwise than meant, and what they stand for
-  bool any() const { return !semicolonBefore.empty() || !replaced.empty(); }
+  std::set<size_t> lineFeedAfter;   // the CRs of a file with CR line ends: the reader counts lines by LF
+  bool any() const { return !semicolonBefore.empty() || !replaced.empty() || !lineFeedAfter.empty(); }
 };
 // In the repaired reading, the byte that stands for a '#' inside a quoted value: no cp932 text has it,
 // and the disc's files and the findings show it as the '#' it is.

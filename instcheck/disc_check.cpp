@@ -174,10 +174,12 @@ void CheckDataDiscSizes(CheckContext &context) {
 
 void CheckEntries(CheckContext &context) {
   const std::string destination = DefaultDestination(context);
-  if (HasRefusedCharacter(destination.substr(sizeof kProgramFiles - 1))) {
-    context.findings.error(context.record.valueLine("VenderName", 0),
+  // On the line of the key that holds the character.
+  for (const char *key : {"VenderName", "AppName"}) {
+    if (!HasRefusedCharacter(context.inf.get(key, 0))) continue;
+    context.findings.error(context.record.valueLine(key, 0),
                            "既定のインストール先" + Quoted(destination) + "に、インストーラーがパスに認めない文字（" +
-                               std::string(kRefusedCharacters) + "）があります（VenderName と AppName）");
+                               std::string(kRefusedCharacters) + "）があります（" + key + "）");
   }
   if (destination.size() + sizeof("uninst.inf") > MAX_PATH) {
     context.findings.error(context.record.valueLine("AppName", 0),

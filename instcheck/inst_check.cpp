@@ -78,14 +78,16 @@ void RunInstCheck(const std::string &gameDisc, const std::string &givenDataDisc,
   FindTextRepairs(findings, bytes, repairs);
   InfCtrl textInf;
   InfRecord textRecord;
-  const bool textRepaired = repairs.any() && ReadText(Repaired(bytes, repairs), textInf, textRecord);
+  const std::string text = repairs.any() ? Repaired(bytes, repairs) : bytes;
+  const bool textRepaired = repairs.any() && ReadText(text, textInf, textRecord);
   CheckContext read(textRepaired ? textInf : inf, textRepaired ? textRecord : record, gameDisc, dataDisc, findings);
   CheckSyntax(read, bytes);
-  FindSwallowedKeys(read, FileLines(bytes), repairs);
+  Repairs statements;
+  FindSwallowedKeys(read, FileLines(text), statements);
 
   InfCtrl meantInf;
   InfRecord meantRecord;
-  const bool meant = repairs.semicolonBefore.size() > 0 && ReadText(Repaired(bytes, repairs), meantInf, meantRecord);
+  const bool meant = statements.any() && ReadText(Repaired(text, statements), meantInf, meantRecord);
   CheckContext context(meant ? meantInf : read.inf, meant ? meantRecord : read.record, gameDisc, dataDisc, findings);
   context.swallowed = read.swallowed;
   context.dataDiscMissing = dataMissing;

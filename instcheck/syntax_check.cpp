@@ -80,7 +80,8 @@ bool CheckUtf8(CheckContext &context, const std::string &fileBytes) {
   if (fileBytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return true;  // told below, as the mark
   const size_t at = Utf8Start(fileBytes);
   if (at == std::string::npos) return false;
-  const int line = 1 + static_cast<int>(std::count(fileBytes.begin(), fileBytes.begin() + static_cast<long>(at), '\n'));
+  const char lineEnd = fileBytes.find('\n') == std::string::npos ? '\r' : '\n';
+  const int line = 1 + static_cast<int>(std::count(fileBytes.begin(), fileBytes.begin() + static_cast<long>(at), lineEnd));
   size_t end = fileBytes.find_first_of("\r\n\";", at);
   if (end == std::string::npos) end = fileBytes.size();
   const std::string meant = MeantText(fileBytes, at);
@@ -96,6 +97,9 @@ void FindTextRepairs(Findings &findings, const std::string &fileBytes, Repairs &
   // Read as the reader reads (a double-byte character whole; a quote flips inside a comment too; a
   // comment ends at a line break or a semicolon), but with the quotes as meant: those of a comment
   // left out, so that one stray quote is told once and not as the whole file after it.
+  // A file whose lines end in CR alone: the reader sees one line, and a comment in it runs to the next
+  // semicolon. Its lines are counted by CR here, and the repaired reading gets LFs.
+  const bool crLines = fileBytes.find('\n') == std::string::npos && fileBytes.find('\r') != std::string::npos;
   bool quoted = false;
   bool inComment = false;
   int line = 1;
@@ -117,7 +121,10 @@ void FindTextRepairs(Findings &findings, const std::string &fileBytes, Repairs &
   for (size_t at = 0; at < fileBytes.size(); ++at) {
     const unsigned char c = static_cast<unsigned char>(fileBytes[at]);
     if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
-      if (at + 1 < fileBytes.size() && fileBytes[at + 1] == '\n') ++line;
+      if (at + 1 < fileBytes.size() && (fileBytes[at + 1] == '\n' || (crLines && fileBytes[at + 1] == '\r'))) {
+        ++line;
+        if (fileBytes[at + 1] == '\r') repairs.lineFeedAfter.insert(at + 1);
+      }
       ++at;  // the reader takes the next byte as its second, whatever it is
       continue;
     }
@@ -125,6 +132,15 @@ void FindTextRepairs(Findings &findings, const std::string &fileBytes, Repairs &
       endComment();
     } else if (c == '\n') {
       endComment();
+      ++line;
+    } else if (c == '\r' && crLines) {
+      if (inComment) {
+        findings.error(commentLine,
+                       "改行が CR だけのファイルです。インストーラーは CR でコメントを終えないため、この行の「#」からの"
+                       "コメントが次のセミコロンまで続き、その間の文は読まれません。改行を CR+LF にして保存してください");
+      }
+      endComment();
+      repairs.lineFeedAfter.insert(at);
       ++line;
     } else if (c == '"') {
       if (inComment) {

@@ -80,6 +80,12 @@ Files Without(Files files, const std::string &name) {
   return kept;
 }
 
+// The same text with its lines ending in CR alone.
+std::string CrLines(std::string text) {
+  for (char &c : text) c = c == '\n' ? '\r' : c;
+  return text;
+}
+
 const std::string kLongVender(120, 'v');
 const std::string kLongApp(100, 'a');
 const std::string kBitmap = [] {
@@ -179,6 +185,13 @@ const std::vector<Case> &Cases() {
       {"QuoteInComment", std::string("# 5\" のフロッピー版と同じ設定\n") + kBase + "InstType = \"Lite\" ;\n"
                          "Lite = \"game.exe\" \"uninst.exe\" ;\nInstTypeDesc = \"全部 入り\" \"最小 構成\" ;\n",
        kGameFiles, {}, false, {{1, "error", "コメントの中に引用符「\"」が 1 つあります"}}, 2},
+      // Lines that end in CR alone are counted all the same; a comment in such a file runs on to the next
+      // semicolon for the reader, over the statement on the next line.
+      {"CrLineEnds", CrLines(std::string(kBase) + "# 追加の設定\nLaunchIfInst = \"1\" ;\nColour = \"x\" ;\n"), kGameFiles, {},
+       false,
+       {{7, "error", "改行が CR だけのファイルです。インストーラーは CR でコメントを終えないため、この行の「#」からのコメントが次のセミコロンまで続き"},
+        {9, "warning", "キー「Colour」はインストーラーが読みません"}},
+       2},
       {"TokenCut", std::string(kBase) + "AdditiveRequire = \"" + std::string(1100, 'x') + "\" ;\n", kGameFiles, {},
        false, {{7, "error", "は 1100 バイトあり、1023 バイトで切り詰められます"}}, 2},
       {"InvalidBytes", std::string(kBase) + "AdditiveRequire = \"a\xFD" "b\" \"c\x81\x7F\" ;\n", kGameFiles, {}, false,
@@ -254,7 +267,11 @@ const std::vector<Case> &Cases() {
       {"RefusedCharacterInFolder",
        "AppName = \"Game\" ;\nAppNameW = \"ゲーム\" ;\nVenderName = \"Maker:Soft\" ;\nInstType = \"Full\" ;\n"
        "Full = \"game.exe\" \"uninst.exe\" ;\nUninstaller = \"uninst.exe\" ;\n",
-       kGameFiles, {}, false, {{3, "error", "既定のインストール先「C:\\Program Files (x86)\\Maker:Soft\\Game\\」に"}}, 2},
+       kGameFiles, {}, false, {{3, "error", "既定のインストール先「C:\\Program Files (x86)\\Maker:Soft\\Game\\」に、インストーラーがパスに認めない文字（/ : * ? \" < > |）があります（VenderName）"}}, 2},
+      {"RefusedCharacterInAppName",
+       "AppName = \"Game:2\" ;\nAppNameW = \"ゲーム\" ;\nVenderName = \"Maker\" ;\nInstType = \"Full\" ;\n"
+       "Full = \"game.exe\" \"uninst.exe\" ;\nUninstaller = \"uninst.exe\" ;\n",
+       kGameFiles, {}, false, {{1, "error", "既定のインストール先「C:\\Program Files (x86)\\Maker\\Game:2\\」に、インストーラーがパスに認めない文字（/ : * ? \" < > |）があります（AppName）"}}, 2},
       {"DiscIdMissing", std::string(kTwoDiscs) + "DataDiscSize = \"2\" \"0\" ;\n", Without(kTwoDiscGame, "disc.id"),
        kTwoDiscData, true, {{8, "error", "ゲームディスクに disc.id がありません"}}, 2},
       {"DiscIdLineBreak", std::string(kTwoDiscs) + "DataDiscSize = \"2\" \"0\" ;\n", kTwoDiscGame,
