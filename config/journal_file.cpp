@@ -56,14 +56,6 @@ bool WriteAll(HANDLE file, const std::string &bytes) {
          written == bytes.size() && FlushFileBuffers(file);
 }
 
-// The folder part of path without its backslash (a double-byte character's second byte does not count).
-std::string FolderOf(const std::string &path) {
-  const char *start = path.c_str();
-  const char *lastSlash = nullptr;
-  for (const char *p = start; *p != '\0'; p = CharNextA(p))
-    if (*p == '\\') lastSlash = p;
-  return lastSlash == nullptr ? std::string() : std::string(start, lastSlash);
-}
 }  // namespace
 
 std::string JournalPathFor(const std::string &vender, const std::string &app) {
@@ -93,7 +85,8 @@ void JournalFile::close() {
 bool JournalFile::rewrite(const std::string &path, const std::vector<JournalRecord> &records) {
   close();
   if (path.empty() || path.size() + 4 >= MAX_PATH) return false;
-  CreateDirectoryA(FolderOf(path).c_str(), nullptr);
+  // The journal's own name is ASCII: its last backslash is the separator before it.
+  CreateDirectoryA(path.substr(0, path.rfind('\\')).c_str(), nullptr);
   const std::string fresh = path + ".new";
   HANDLE file = CreateFileA(fresh.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);

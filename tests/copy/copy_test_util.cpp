@@ -28,6 +28,17 @@ std::string FreshFolder(const std::string &name) {
 }
 
 
+void Age(const std::string &path, DWORD attributes, int days) {
+  HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
+  ULARGE_INTEGER value;
+  value.QuadPart = 130000000000000000ull + static_cast<ULONGLONG>(days) * 864000000000ull;
+  FILETIME when = {value.LowPart, value.HighPart};
+  EXPECT_TRUE(SetFileTime(file, &when, &when, &when));
+  CloseHandle(file);
+  ASSERT_TRUE(SetFileAttributesA(path.c_str(), attributes));
+}
+
 InstTypeInfo TypeOf(const std::vector<std::string> &entries) {
   InstTypeInfo type("test");
   for (const std::string &entry : entries) type.entries.push_back(entry);

@@ -16,6 +16,10 @@ std::string Pattern(size_t size, unsigned seed = 1);
 std::string FreshFolder(const std::string &name);
 
 
+// Gives the file its attributes and a creation and write time of its own, `days` after a fixed day long
+// before any copy.
+void Age(const std::string &path, DWORD attributes, int days);
+
 InstTypeInfo TypeOf(const std::vector<std::string> &entries);
 
 // Calls step() until a status other than COPY_WAITING, COPY_OK and COPY_FILE_DONE, at most maxSteps

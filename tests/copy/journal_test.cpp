@@ -19,17 +19,6 @@
 namespace {
 const DWORD kBlock = CopyJob::kBlockSize;
 
-// Gives the file its attributes and old times of its own.
-void Age(const std::string &path, DWORD attributes, int days) {
-  HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
-  ULARGE_INTEGER value;
-  value.QuadPart = 130000000000000000ull + static_cast<ULONGLONG>(days) * 864000000000ull;
-  FILETIME when = {value.LowPart, value.HighPart};
-  EXPECT_TRUE(SetFileTime(file, &when, &when, &when));
-  CloseHandle(file);
-  ASSERT_TRUE(SetFileAttributesA(path.c_str(), attributes));
-}
 
 // Another program's handle on a file: reading allowed, no rename, no delete.
 class HeldOpen {

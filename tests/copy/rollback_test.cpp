@@ -258,17 +258,6 @@ TEST_F(Rollback, LeadingBackslashesAndUnstartedJobsLeaveTheDestinationFolder) {
   EXPECT_TRUE(IsFolder(dest));
 }
 
-// Gives the file its attributes and a creation and write time of its own, long before any copy.
-void Age(const std::string &path, DWORD attributes, int days) {
-  HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
-  ULARGE_INTEGER value;
-  value.QuadPart = 130000000000000000ull + static_cast<ULONGLONG>(days) * 864000000000ull;
-  FILETIME when = {value.LowPart, value.HighPart};
-  EXPECT_TRUE(SetFileTime(file, &when, &when, &when));
-  CloseHandle(file);
-  ASSERT_TRUE(SetFileAttributesA(path.c_str(), attributes));
-}
 
 // The earlier installation a reinstall runs over: files it replaces (one read-only, one hidden, one
 // longer than its new version), a file listed twice, the player's own files, and files of entries the
