@@ -56,6 +56,8 @@ if ! locale -a 2>/dev/null | grep -qi "^$locale_name\.utf-\?8\$"; then
 fi
 
 base="$root/$base_name"
+# shellcheck source=tools/wine_prefix.sh
+source "$(dirname "$0")/wine_prefix.sh"
 
 # The kernel here runs no 32-bit ELF file, so the 32-bit loader cannot start. Wine then runs a 32-bit
 # program inside the 64-bit process (WOW64), as 64-bit Windows does, but only when no 32-bit loader lies
@@ -140,6 +142,8 @@ REG
   wineserver -w
   rm -f "$base/drive_c/setup.reg"
   grep -q '"Graphics"="null"' "$base/user.reg" || { echo "winerun: could not configure $base" >&2; return 1; }
+  # The other bases of this root and of the build's other trees (build/<arch>/wine).
+  prefix_share_dlls "$base" "$root"/base* "$root"/../../*/wine/base*
   touch "$base/.ready"
 }
 
@@ -154,7 +158,7 @@ if [ -n "$fresh" ]; then
   prefix="$root/prefixes/$fresh"
   rm -rf "$prefix"
   mkdir -p "$root/prefixes"
-  cp -a "$base" "$prefix"
+  prefix_copy "$base" "$prefix" || { echo "winerun: cannot copy the Wine prefix to $prefix" >&2; rm -rf "$prefix"; exit 1; }
 else
   prefix="$base"
 fi

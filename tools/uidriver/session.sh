@@ -36,6 +36,8 @@ SESSION_DISPLAY=""
 : "${SESSION_DPI:=}"
 
 session_tools="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# shellcheck source=tools/wine_prefix.sh
+source "$session_tools/wine_prefix.sh"
 
 session_locale() { if [ "$SESSION_CODEPAGE" = 1252 ]; then echo en_US.UTF-8; else echo ja_JP.UTF-8; fi; }
 session_base() { if [ "$SESSION_CODEPAGE" = 1252 ]; then echo base-1252; else echo base; fi; }
@@ -109,7 +111,7 @@ session_open() {
   session_close_quietly
   rm -rf "$SESSION_PREFIX"
   mkdir -p "$(dirname "$SESSION_PREFIX")"
-  ( flock 9; cp -a "$base" "$SESSION_PREFIX" ) 9>"$SESSION_ROOT/$(session_base).lock" || return 1
+  ( flock 9; prefix_copy "$base" "$SESSION_PREFIX" ) 9>"$SESSION_ROOT/$(session_base).lock" || return 1
   rm -f "$SESSION_PREFIX/.ready"
   # Wine's own fonts (caption buttons, Tahoma) when the base prefix was made without them.
   if [ -d /usr/share/wine/fonts ]; then
