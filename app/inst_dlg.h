@@ -107,7 +107,6 @@ class CInstDlg : public Dialog {
   // installer then ends, and its next start tries again.
   bool recoverInterruptedRun(const std::string &journalPath);
   bool launchInstalledProgram(const std::string &installedFolder);
-  bool checkAdditiveRequirements(const std::string &installedFolder) const;
   void fillDriveTable(const std::string &defaultFolder, const std::string &initialFolder);
   void startReturnProgram();
   // Start button pieces.

@@ -15,6 +15,21 @@
 // Shows a message box without owner; same arguments and result as MessageBoxA (ShowPrompt by default).
 using MessageRoutine = int (*)(HWND owner, LPCSTR text, LPCSTR caption, UINT flags);
 
+// How a completed copy is registered: the shortcut dialog's choices, or the command line's.
+struct RegistrationChoices {
+  std::string programGroup;     // relative to the Programs folder
+  bool shortcuts = true;        // the start-menu group with its shortcuts, and the desktop shortcut if chosen
+  bool desktopShortcut = false;
+  bool allUsers = true;
+};
+
+// What the registration could not do; the installation is complete all the same.
+struct RegistrationResult {
+  bool entryWritten = true;                 // the entry in the list of installed programs
+  bool uninstInfWritten = true;             // uninst.inf (or nothing was expected)
+  std::vector<RestoreFailure> notDropped;   // replaced files that could not be deleted
+};
+
 // Results of checkInstDir.
 enum InstDirResult : int {
   INSTDIR_OK = 0,        // the installation may proceed
@@ -57,6 +72,12 @@ class InstSettings {
   // that no count covers (it came with the system) is left alone. Sets windowsFileRecorded when this
   // installation holds a reference to the file. True when the file was copied.
   bool copyWindowsFile(const std::string &sourceFolder, const char *instDir);
+  // After a completed copy into instDir (ending in a backslash): the shortcuts, the uninstall entry,
+  // setup_data, the Windows-folder file (from sourceFolder, a disc path ending in a backslash) and
+  // uninst.inf; an additional installation extends the entry and uninst.inf only. Then the journal is
+  // committed: only now do the player's replaced files go.
+  RegistrationResult registerInstallation(const char *instDir, const std::string &sourceFolder, bool additive,
+                                          const RegistrationChoices &choices);
   // Writes (or, in an additional installation, extends) uninst.inf in instDir. A full installation over an
   // earlier one of the same product keeps what that one recorded and is still there. True when written.
   bool writeUninstInf(const char *instDir);

@@ -8,6 +8,7 @@
 #include "app/inst_dlg.h"
 #include "app/name_reserve.h"
 #include "app/path_text.h"
+#include "app/start_texts.h"
 #include "copy/drive_space.h"
 #include "framework/ui_text.h"
 #include "ui/shortcut_dlg.h"
@@ -34,31 +35,20 @@ void CInstDlg::runStartSequence() {
   AddBackslash(dest);
   // Every check below and the copy work in path buffers: a longer folder is refused, not cut.
   if (dest.size() >= MAX_PATH) {
-    std::string text = "インストール先フォルダ\"" + PathInText(dest) +
-                       "\"\nが長すぎるため、インストールできません。インストール先を変更してください。";
-    MessageBox(text.c_str(), "フォルダ名が長すぎます", MB_OK | MB_ICONERROR);
+    const StartText refused = FolderTooLong(dest);
+    MessageBox(refused.text.c_str(), refused.caption, MB_OK | MB_ICONERROR);
     return;
   }
 
   int reason = DRIVE_PATH_OK;
   if (!checkDrivePath(dest.c_str(), &reason)) {
-    switch (reason) {
-      case DRIVE_PATH_FORBIDDEN_CHAR:
-        MessageBox("インストール先フォルダに不適切な文字を含んでいます。以下の文字はフォルダ名には使用できません\n"
-                   "\t/ : * ? \" < > |",
-                   "不適切なフォルダ名", MB_OK | MB_ICONERROR);
-        break;
-      case DRIVE_PATH_NO_ROOT:
-        MessageBox("インストール先フォルダにドライブが指定されていません。", "不適切なフォルダ名", MB_OK | MB_ICONERROR);
-        break;
-      default:
-        MessageBox("インストール先のドライブが不適切なドライブ名です。", "不適切なドライブ名", MB_OK | MB_ICONERROR);
-        break;
-    }
+    const StartText refused = DrivePathRefused(reason);
+    MessageBox(refused.text.c_str(), refused.caption, MB_OK | MB_ICONERROR);
     return;
   }
 
-  if (MessageBox("インストールを開始します。よろしいですか？", "確認", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  const StartText start = StartQuestion();
+  if (MessageBox(start.text.c_str(), start.caption, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
 
   int sel = typeCombo.GetCurSel();
   if (sel == CB_ERR || typeCombo.GetLBTextLen(sel) == CB_ERR) {
@@ -70,8 +60,8 @@ void CInstDlg::runStartSequence() {
   DWORD freeKB = checkFreeCapKB();
   DWORD neededKB = checkNeedCapKB();
   if (neededKB > freeKB) {
-    if (MessageBox("選択されたドライブは、インストールに必要な容量が足りない可能性があります。\nインストールを強行しますか？",
-                   "強行の確認", MB_YESNO | MB_ICONERROR | MB_DEFBUTTON2) == IDNO) {
+    const StartText force = ForceQuestion();
+    if (MessageBox(force.text.c_str(), force.caption, MB_YESNO | MB_ICONERROR | MB_DEFBUTTON2) == IDNO) {
       return;
     }
   }

@@ -9,11 +9,11 @@
 
 #include "app/inst_dlg.h"
 #include "app/inst_ids.h"
+#include "app/install_facts.h"
 #include "app/path_text.h"
+#include "app/start_texts.h"
 #include "config/inst_type_order.h"
 #include "config/journal_file.h"
-#include "config/reg_ctrl.h"
-#include "copy/append_path.h"
 #include "framework/disc_files.h"
 #include "framework/win_app.h"
 #include "sysinfo/access_rights.h"
@@ -21,8 +21,6 @@
 #include "ui/picture_scale.h"
 
 namespace {
-const char kMutexName[] = "velk_inst";
-
 // Upper-case drive letter that begins text, or 0 when it does not begin with an ASCII letter.
 char driveLetterOf(const std::string &text) {
   if (text.empty()) return 0;
@@ -51,8 +49,8 @@ bool CInstDlg::OnInitDialog() {
   SetIcon(icon, false);
   progressText.ShowWindow(SW_HIDE);
 
-  mutex = CreateMutexA(nullptr, TRUE, kMutexName);
-  if (GetLastError() == ERROR_ALREADY_EXISTS) {
+  mutex = TakeInstallerMutex();
+  if (mutex == nullptr) {
     // Another installer runs: leave without a word.
     EndDialog(IDCANCEL);
     return false;
@@ -113,9 +111,8 @@ bool CInstDlg::OnInitDialog() {
     }
   }
 
-  const std::string defaultFolder =
-      appendPath(SysInf::GetProgramFilesPath(), venderName + "\\" + appName + "\\");
-  programGroup = venderName + "\\" + appNameW;
+  const std::string defaultFolder = DefaultInstallFolder(inf);
+  programGroup = DefaultProgramGroup(inf);
 
   if (inf.get("AdditiveInstall", 0) == "enable") {
     additive = true;
@@ -124,20 +121,13 @@ bool CInstDlg::OnInitDialog() {
     browseButton.EnableWindow(false);
   }
 
-  std::string installed;
-  std::string productKey = "SOFTWARE\\" + venderName + "\\" + appName;
-  if (productKey.size() < MAX_PATH) {
-    RegCtrl product;
-    if (product.open(productKey.c_str(), MODE_READ, HKEY_LOCAL_MACHINE)) product.get("setup_data", installed);
-    product.close(false);
-  }
+  const std::string installed = RegisteredInstallFolder(inf);
 
   std::string initialFolder;
   if (installed.empty()) {
     if (additive) {
-      MessageBox("追加インストールを行おうとしましたが、追加先アプリケーションのインストールを確認できませんでした。OKボタン"
-                 "を押すと終了します。",
-                 "追加インストールエラー", MB_OK | MB_ICONERROR);
+      const StartText refused = NoInstallationToExtend();
+      MessageBox(refused.text.c_str(), refused.caption, MB_OK | MB_ICONERROR);
       EndDialog(IDCANCEL);
       cancelInst();
       return true;
@@ -149,10 +139,8 @@ bool CInstDlg::OnInitDialog() {
       cancelInst();
       return true;
     }
-    std::string text = "このコンピューターには「" + appNameW +
-                       "」のインストール情報が含まれていますが、既にファイルが存在していないか移動されました。\n"
-                       "インストールを続行しますか？";
-    if (MessageBox(text.c_str(), "確認", MB_YESNO | MB_ICONERROR) == IDNO) {
+    const StartText question = InstalledProgramMissingQuestion(appNameW);
+    if (MessageBox(question.text.c_str(), question.caption, MB_YESNO | MB_ICONERROR) == IDNO) {
       EndDialog(IDCANCEL);
       cancelInst();
       return true;
@@ -160,18 +148,16 @@ bool CInstDlg::OnInitDialog() {
     initialFolder = defaultFolder;
   } else if (additive) {
     initialFolder = installed;
-    if (!checkAdditiveRequirements(installed)) {
-      MessageBox("追加インストールに必要なファイルがコンピュータに見つかりませんでした。\n先にインストールされているゲーム"
-                 "のバージョンと、ダウンロードしたファイルのバージョンを確認してください。",
-                 "追加インストール警告", MB_OK | MB_ICONERROR);
+    if (!AdditiveRequirementsPresent(inf, installed)) {
+      const StartText refused = AdditiveRequirementsMissing();
+      MessageBox(refused.text.c_str(), refused.caption, MB_OK | MB_ICONERROR);
       EndDialog(IDCANCEL);
       cancelInst();
       return true;
     }
   } else {
-    std::string text = "このコンピューターには既に「" + appNameW + "」のインストール情報が含まれています。\n"
-                       "インストールを続行しますか？";
-    if (MessageBox(text.c_str(), "確認", MB_YESNO | MB_ICONERROR) == IDNO) {
+    const StartText question = ReinstallQuestion(appNameW);
+    if (MessageBox(question.text.c_str(), question.caption, MB_YESNO | MB_ICONERROR) == IDNO) {
       EndDialog(IDCANCEL);
       cancelInst();
       return true;
@@ -204,16 +190,6 @@ bool CInstDlg::launchInstalledProgram(const std::string &installedFolder) {
   if (instTypes.types.empty()) return false;
   const std::string &firstType = instTypes.types.front().name;
   return startProgram(installedFolder + settings.inf.get(firstType.c_str(), 0));
-}
-
-bool CInstDlg::checkAdditiveRequirements(const std::string &installedFolder) const {
-  bool allPresent = true;
-  int count = settings.inf.count("AdditiveRequire");
-  for (int i = 0; i < count; ++i) {
-    std::string required = installedFolder + settings.inf.get("AdditiveRequire", i);
-    if (required.size() >= MAX_PATH || !PathIsDirectoryA(required.c_str())) allPresent = false;
-  }
-  return allPresent;
 }
 
 void CInstDlg::fillDriveTable(const std::string &defaultFolder, const std::string &initialFolder) {

@@ -1,0 +1,36 @@
+// The registration of a completed copy, the same whether a player clicked through it or a command line
+// gave the answers.
+#include <windows.h>
+#include <shlwapi.h>
+
+#include <string>
+
+#include "app/inst_settings.h"
+#include "config/reg_ctrl.h"
+
+RegistrationResult InstSettings::registerInstallation(const char *instDir, const std::string &sourceFolder,
+                                                      bool additive, const RegistrationChoices &choices) {
+  RegistrationResult result;
+  if (!additive) {
+    if (choices.shortcuts) {
+      registerStartMenu(instDir, choices.programGroup.c_str(), choices.desktopShortcut, choices.allUsers);
+    }
+    result.entryWritten = registerUninstInfo(instDir);
+    std::string productKey = "SOFTWARE\\" + inf.get("VenderName", 0) + "\\" + inf.get("AppName", 0);
+    if (journal.keyToChange(HKEY_LOCAL_MACHINE, productKey)) {
+      RegCtrl product;
+      product.open(productKey.c_str(), MODE_UPDATE, HKEY_LOCAL_MACHINE);
+      product.set("setup_data", instDir);
+      product.close(true);
+    }
+    // Only a completed installation puts a file into the Windows folder, recorded in uninst.inf below.
+    copyWindowsFile(sourceFolder, instDir);
+  } else {
+    registerUninstInfo(instDir);  // adds this installation's KB to the entry's size
+  }
+  // An additional installation only extends the file of the first one: without one there is nothing to miss.
+  bool uninstInfExpected = !additive || PathFileExistsA((std::string(instDir) + "uninst.inf").c_str());
+  result.uninstInfWritten = writeUninstInf(instDir) || !uninstInfExpected;
+  journal.commit(&result.notDropped);
+  return result;
+}
