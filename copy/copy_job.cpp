@@ -180,8 +180,11 @@ bool CopyJob::openCurrent(bool reportMissing) {
   if (reader_->getHandle() == nullptr) {
     // Nothing of this disc is held open while the other one is asked for.
     releaseFiles();
-    if (!cancelRequest_ && requestDisc(sourcePath_.empty() ? '\0' : sourcePath_[0], 2))
+    if (!cancelRequest_ && requestDisc(sourcePath_.empty() ? '\0' : sourcePath_[0], 2)) {
+      // The other disc may be in another place than this one (a changer's folder).
+      sourcePath_ = appendPath(std::string(sourceFolder_), *current_);
       reader_ = new Reader(sourcePath_, blockSize_, reportMissing);
+    }
   }
   // The user may have cancelled while a question of the Reader or the disc request was open.
   if (reader_ == nullptr || reader_->getHandle() == nullptr || cancelRequest_) return false;
@@ -213,6 +216,7 @@ void CopyJob::closeFile(bool complete) {
   if (complete && reader_->getHandle() != nullptr && writer_->getHandle() != nullptr)
     finishCopiedFile(reader_, writer_);
   if (complete) trace.print("コピー完了：%d[sec]", static_cast<int>((GetTickCount() - fileStartTick_) / 1000));
+  if (complete) setupLog.print("コピー: %s\n", destPath_.c_str());
   releaseCurrent();
 }
 

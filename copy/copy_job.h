@@ -13,6 +13,7 @@
 #include "copy/append_path.h"
 #include "copy/copy_journal.h"
 #include "copy/copy_status.h"
+#include "copy/disc_changer.h"
 #include "copy/file_copier.h"
 #include "copy/file_size.h"
 #include "copy/writer.h"
@@ -73,6 +74,8 @@ class CopyJob {
   void useJournal(CopyJournal *journal);
   CopyJournal &journal() { return *journal_; }
 
+  // Who brings the other disc (null: the player, asked to put it into the drive). Kept by the caller.
+  void setDiscChanger(DiscChanger *changer) { discChanger_ = changer; }
   // The GameDiscID and DataDiscID values of inst.inf; an empty data disc ID means no disc swap.
   void setDiscIDs(const std::string &gameDiscID, const std::string &dataDiscID);
   // Which disc is in the drive: 1 game disc, 0 data disc.
@@ -126,6 +129,7 @@ class CopyJob {
   int currentDisc_ = 1;
   std::string gameDiscID_;
   std::string dataDiscID_;
+  DiscChanger *discChanger_ = nullptr;
 
   // What this run changed, for the rollback; the set-aside files are dropped on completion.
   CopyJournal ownJournal_;

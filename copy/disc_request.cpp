@@ -34,6 +34,13 @@ bool CopyJob::requestDisc(char driveLetter, int which) {
   if (dataDiscID_.empty()) return false;
   if (which == 2) which = currentDisc_ == 0 ? 1 : 0;
   const std::string &id = which == 1 ? gameDiscID_ : dataDiscID_;
+  if (discChanger_ != nullptr) {
+    const std::string folder = discChanger_->bringDisc(which, id);
+    if (folder.empty() || folder.size() >= MAX_PATH || cancelRequest_) return false;
+    lstrcpynA(sourceFolder_, folder.c_str(), MAX_PATH);
+    currentDisc_ = which;
+    return true;
+  }
   std::string message = std::string("ＣＤ－ＲＯＭドライブに") + (which == 1 ? "ゲームディスク" : "データディスク") +
                         "を挿入してください";
   ShowPrompt(nullptr, message.c_str(), kCaption, MB_OK | MB_ICONINFORMATION);

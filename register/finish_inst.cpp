@@ -10,7 +10,6 @@
 #include "app/inst_dlg.h"
 #include "app/inst_ids.h"
 #include "app/restore_report.h"
-#include "config/reg_ctrl.h"
 #include "config/setup_log.h"
 #include "framework/disc_files.h"
 #include "framework/ui_text.h"
@@ -60,36 +59,20 @@ void CInstDlg::finishInst() {
   PathAddBackslashA(instDir);
   setupLog.print("*\n");
 
-  bool entryWritten = true;
-  if (!additive) {
-    settings.registerStartMenu(instDir, programGroup.c_str(), desktopShortcut, allUsers);
-    entryWritten = settings.registerUninstInfo(instDir);
-    std::string productKey = "SOFTWARE\\" + settings.inf.get("VenderName", 0) + "\\" + settings.inf.get("AppName", 0);
-    if (settings.journal.keyToChange(HKEY_LOCAL_MACHINE, productKey)) {
-      RegCtrl product;
-      product.open(productKey.c_str(), MODE_UPDATE, HKEY_LOCAL_MACHINE);
-      product.set("setup_data", instDir);
-      product.close(true);
-    }
-    // Only a completed installation puts a file into the Windows folder, recorded in uninst.inf below.
-    settings.copyWindowsFile(getSourcePath(""), instDir);
-  } else {
-    settings.registerUninstInfo(instDir);  // adds this installation's KB to the entry's size
-  }
-  // An additional installation only extends the file of the first one: without one there is nothing to miss.
-  bool uninstInfExpected = !additive || PathFileExistsA((std::string(instDir) + "uninst.inf").c_str());
-  bool uninstInfWritten = settings.writeUninstInf(instDir) || !uninstInfExpected;
-  // Complete: only now do the player's replaced files go, and the journal with them.
-  std::vector<RestoreFailure> notDropped;
-  settings.journal.commit(&notDropped);
+  RegistrationChoices choices;
+  choices.programGroup = programGroup;
+  choices.desktopShortcut = desktopShortcut;
+  choices.allUsers = allUsers;
+  const RegistrationResult registered = settings.registerInstallation(instDir, getSourcePath(""), additive, choices);
   phase = PHASE_DONE;
 
   MessageBox(additive ? "追加インストールが完了しました。" : "インストールが完了しました。", "正常終了",
              MB_OK | MB_ICONINFORMATION);
-  if (!entryWritten || !uninstInfWritten) warnNotRemovable(instDir, entryWritten, uninstInfWritten);
-  if (!notDropped.empty()) {
+  if (!registered.entryWritten || !registered.uninstInfWritten)
+    warnNotRemovable(instDir, registered.entryWritten, registered.uninstInfWritten);
+  if (!registered.notDropped.empty()) {
     std::string text = "インストールは完了しましたが、置き換えた古いファイルを削除できませんでした。" +
-                       RestoreFailureList(notDropped) + "\n\n次にインストーラーを起動したときに、もう一度削除します。";
+                       RestoreFailureList(registered.notDropped) + "\n\n次にインストーラーを起動したときに、もう一度削除します。";
     MessageBox(text.c_str(), "古いファイルが残っています", MB_OK | MB_ICONWARNING);
   }
 

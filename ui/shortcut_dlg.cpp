@@ -46,25 +46,32 @@ void CShortcutDlg::OnScopeRadio() {
   allUsers = GetCheckedRadioButton(IDC_ALL_USERS, IDC_CURRENT_USER) == IDC_ALL_USERS;
 }
 
-void CShortcutDlg::OnOK() {
+ProgramGroupFault CheckProgramGroup(const std::string &group, bool allUsers, int nameReserve) {
   // Every shortcut file is <Programs>\<group>\<item>.lnk, the folder joined as the start menu joins it; the
   // reserve covers the item and ".lnk", and the path with its terminator must fit a path buffer.
   char programs[MAX_PATH] = {};
   if (!SysInf::GetProgramsPath(allUsers, programs)) programs[0] = '\0';
-  const std::string group = groupEdit.GetWindowText();
   const size_t folder = appendPath(programs, group).size();
-  if (folder + 1 + static_cast<size_t>(nameReserve < 0 ? 0 : nameReserve) + 1 > MAX_PATH) {
-    MessageBox("入力されたプログラムグループが長すぎるため、ショートカットを作成できません。"
-               "プログラムグループを変更してください。",
-               "文字数オーバー", MB_OK | MB_ICONERROR);
-    return;
-  }
+  if (folder + 1 + static_cast<size_t>(nameReserve < 0 ? 0 : nameReserve) + 1 > MAX_PATH) return GROUP_TOO_LONG;
   // The group is recorded in uninst.inf, whose format cannot hold these characters.
-  if (!group.empty() && !InfCtrl::storable(group)) {
-    MessageBox("入力されたプログラムグループに使用できない文字が含まれています。"
-               "以下の文字はプログラムグループには使用できません\n\t; , = { } # \" タブ 改行",
-               "不適切なプログラムグループ名", MB_OK | MB_ICONERROR);
-    return;
+  if (!group.empty() && !InfCtrl::storable(group)) return GROUP_BAD_CHARACTER;
+  return GROUP_OK;
+}
+
+void CShortcutDlg::OnOK() {
+  switch (CheckProgramGroup(groupEdit.GetWindowText(), allUsers, nameReserve)) {
+    case GROUP_TOO_LONG:
+      MessageBox("入力されたプログラムグループが長すぎるため、ショートカットを作成できません。"
+                 "プログラムグループを変更してください。",
+                 "文字数オーバー", MB_OK | MB_ICONERROR);
+      return;
+    case GROUP_BAD_CHARACTER:
+      MessageBox("入力されたプログラムグループに使用できない文字が含まれています。"
+                 "以下の文字はプログラムグループには使用できません\n\t; , = { } # \" タブ 改行",
+                 "不適切なプログラムグループ名", MB_OK | MB_ICONERROR);
+      return;
+    default:
+      break;
   }
   Dialog::OnOK();
 }

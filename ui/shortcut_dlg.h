@@ -14,6 +14,15 @@
 #include "framework/controls.h"
 #include "framework/dialog.h"
 
+// Why a program group cannot be used; the dialog's OK and the command line refuse the same groups.
+enum ProgramGroupFault {
+  GROUP_OK = 0,
+  GROUP_TOO_LONG = 1,       // a shortcut path in it would not fit a path buffer
+  GROUP_BAD_CHARACTER = 2,  // uninst.inf could not record it
+};
+// group relative to the Programs folder of all users or of the current user; nameReserve as below.
+ProgramGroupFault CheckProgramGroup(const std::string &group, bool allUsers, int nameReserve);
+
 class CShortcutDlg : public Dialog {
  public:
   explicit CShortcutDlg(HWND parent = nullptr);

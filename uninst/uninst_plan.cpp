@@ -202,6 +202,8 @@ PlanResult UninstPlan::load(const std::string &folder) {
   for (int i = 0; i < groupCount; ++i) {
     const std::string group = withoutTrailingSeparator(inf.get("ProgramGroup", i));
     const std::string existed = withoutTrailingSeparator(inf.get("ProgramGroup_Existed", i));
+    // An installation made without shortcuts records no group.
+    if (group.empty() && existed.empty()) continue;
     const std::string programs = programsFolderOf(group, shell);
     if (!IsPlainAbsolutePath(group) || programs.empty() || !fitsPath(group)) {
       skip("ProgramGroup", group);

@@ -50,6 +50,8 @@ class Runner {
   bool echoStep(const Args &a, std::wstring &error);
   bool clockStep(const Args &a, std::wstring &error);
   bool startStep(const Args &a, std::wstring &error);
+  bool startLineStep(const Args &a, std::wstring &error);
+  bool launch(const std::wstring &name, const std::wstring &program, std::wstring line, std::wstring &error);
   bool attachStep(const Args &a, std::wstring &error);
   bool exitedStep(const Args &a, std::wstring &error);
   bool aliveStep(const Args &a, std::wstring &error);

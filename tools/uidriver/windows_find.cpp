@@ -7,9 +7,7 @@ namespace {
 const int kMessageTextId = 0xFFFF;
 const UINT kAnswerMs = 5000;  // a window that does not answer in this time counts as hung
 
-BOOL CALLBACK collect(HWND hwnd, LPARAM param) {
-  auto *list = reinterpret_cast<std::vector<WindowInfo> *>(param);
-  if (!IsWindowVisible(hwnd)) return TRUE;
+WindowInfo describe(HWND hwnd) {
   WindowInfo info;
   info.hwnd = hwnd;
   wchar_t caption[1024] = {};
@@ -17,7 +15,25 @@ BOOL CALLBACK collect(HWND hwnd, LPARAM param) {
   info.caption = caption;
   info.className = ClassOf(hwnd);
   GetWindowThreadProcessId(hwnd, &info.process);
-  list->push_back(info);
+  return info;
+}
+
+BOOL CALLBACK collect(HWND hwnd, LPARAM param) {
+  auto *list = reinterpret_cast<std::vector<WindowInfo> *>(param);
+  if (IsWindowVisible(hwnd)) list->push_back(describe(hwnd));
+  return TRUE;
+}
+
+struct ProcessWindows {
+  DWORD process;
+  std::vector<WindowInfo> list;
+};
+
+BOOL CALLBACK collectOfProcess(HWND hwnd, LPARAM param) {
+  auto *wanted = reinterpret_cast<ProcessWindows *>(param);
+  DWORD process = 0;
+  GetWindowThreadProcessId(hwnd, &process);
+  if (process == wanted->process) wanted->list.push_back(describe(hwnd));
   return TRUE;
 }
 
@@ -27,6 +43,12 @@ std::vector<WindowInfo> VisibleTopLevelWindows() {
   std::vector<WindowInfo> list;
   EnumWindows(collect, reinterpret_cast<LPARAM>(&list));
   return list;
+}
+
+std::vector<WindowInfo> TopLevelWindowsOf(DWORD process) {
+  ProcessWindows wanted{process, {}};
+  EnumWindows(collectOfProcess, reinterpret_cast<LPARAM>(&wanted));
+  return wanted.list;
 }
 
 bool ReadWindowText(HWND hwnd, std::wstring &text) {

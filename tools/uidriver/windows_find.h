@@ -15,6 +15,9 @@ struct WindowInfo {
 // The visible top-level windows of the desktop, in z order.
 std::vector<WindowInfo> VisibleTopLevelWindows();
 
+// Every top-level window of the process, hidden ones too (a program that is to show nothing makes none).
+std::vector<WindowInfo> TopLevelWindowsOf(DWORD process);
+
 // The text of any window or control (WM_GETTEXT, so that edits of other processes answer too).
 bool ReadWindowText(HWND hwnd, std::wstring &text);
 std::wstring ClassOf(HWND hwnd);
