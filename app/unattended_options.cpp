@@ -91,23 +91,26 @@ bool UnattendedOptions::parse(const std::wstring &line) {
       {L"/LOG", &log, nullptr},               {L"/CURRENTUSER", nullptr, &currentUser},
       {L"/NODESKTOP", nullptr, &noDesktop},   {L"/NOSHORTCUTS", nullptr, &noShortcuts},
   };
+  // Every word is read, so that /LOG is honoured even on a line with a mistake: the log then says which.
+  auto fault = [this](const std::wstring &what) {
+    if (error.empty()) error = what;
+  };
   for (const Word &word : words) {
-    if (!error.empty()) break;
     const size_t equals = word.text.find(L'=');
     const std::wstring name = Upper(word.text.substr(0, equals));
     const Named *found = nullptr;
     for (const Named &each : known)
       if (name == each.name) found = &each;
     if (found == nullptr) {
-      error = L"不明なオプションです: " + word.raw;
+      fault(L"不明なオプションです: " + word.raw);
     } else if (found->value == nullptr) {
-      if (equals != std::wstring::npos) error = L"値をとらないオプションです: " + word.raw;
-      else if (*found->flag) error = L"オプションが二度指定されています: " + word.raw;
+      if (equals != std::wstring::npos) fault(L"値をとらないオプションです: " + word.raw);
+      else if (*found->flag) fault(L"オプションが二度指定されています: " + word.raw);
       else *found->flag = true;
     } else if (equals == std::wstring::npos || equals + 1 == word.text.size()) {
-      error = L"オプションに値がありません: " + word.raw;
+      fault(L"オプションに値がありません: " + word.raw);
     } else if (found->value->given) {
-      error = L"オプションが二度指定されています: " + word.raw;
+      fault(L"オプションが二度指定されています: " + word.raw);
     } else {
       found->value->given = true;
       found->value->value = word.text.substr(equals + 1);
