@@ -68,6 +68,15 @@ bool UnattendedOptions::parse(const std::wstring &line) {
         word.text += c;
       }
     }
+    // A program that quotes every argument with a blank (Wine's wine, a script's exec) hands over /D=
+    // as one quoted word: the folder all the same, and still the last word.
+    if (StartsWithNoCase(word.text, 0, L"/D=")) {
+      hasFolder = true;
+      folderText = word.text.substr(3);
+      while (at < line.size() && IsBlank(line[at])) ++at;
+      if (at < line.size()) error = L"/D= は最後に指定してください";
+      break;
+    }
     words.push_back(word);
   }
 
@@ -76,6 +85,11 @@ bool UnattendedOptions::parse(const std::wstring &line) {
     if (Upper(word.text) == L"/S") silent = true;
   if (!silent) return false;
 
+  // Such quoting doubles a backslash before the closing quote; a folder ends in one.
+  auto oneFinalBackslash = [](std::wstring &path) {
+    while (path.size() >= 2 && path[path.size() - 1] == L'\\' && path[path.size() - 2] == L'\\') path.pop_back();
+  };
+  oneFinalBackslash(folderText);
   folder.given = hasFolder;
   folder.value = folderText;
   if (hasFolder && folderText.empty()) error = L"/D= にフォルダが指定されていません";
@@ -114,6 +128,7 @@ bool UnattendedOptions::parse(const std::wstring &line) {
     } else {
       found->value->given = true;
       found->value->value = word.text.substr(equals + 1);
+      oneFinalBackslash(found->value->value);
     }
   }
   return true;

@@ -48,6 +48,11 @@ TEST(UnattendedOptionsTest, ReadsTheCommandLine) {
       // Quoted by habit: no backslash escapes, the quotes dropped.
       {L"inst.exe /S /D=\"C:\\Games\\a b\\\"", true, nullptr, nullptr, nullptr, nullptr, nullptr, L"C:\\Games\\a b\\",
        false, false, false},
+      // Wine's own quoting of an argument with blanks: the whole word quoted, a final backslash doubled.
+      {L"inst.exe /S \"/DATA=Z:\\a b\\\\\" \"/D=C:\\Games\\a b\\\\\"", true, nullptr, nullptr, L"Z:\\a b\\", nullptr,
+       nullptr, L"C:\\Games\\a b\\", false, false, false},
+      {L"inst.exe /S \"/D=C:\\a b\" /LOG=x", true, L"/D= は最後に", nullptr, nullptr, nullptr, nullptr, L"C:\\a b", false,
+       false, false},
       // Mistakes: the run is refused, but /LOG is still read so that the log can say why.
       {L"inst.exe /S /QUIET /LOG=C:\\l.log", true, L"不明なオプションです: /QUIET", nullptr, nullptr, nullptr,
        L"C:\\l.log", nullptr, false, false, false},
