@@ -43,11 +43,12 @@ UnattendedInstall::UnattendedInstall(const UnattendedOptions &options, const std
 
 UnattendedInstall::~UnattendedInstall() {
   if (mutex_ != nullptr) CloseHandle(mutex_);
+  SetPromptRoutine(previousPrompt_);
 }
 
 int UnattendedInstall::run() {
   // Nothing of this run may show itself or wait for anybody.
-  SetPromptRoutine(UnattendedAnswer);
+  previousPrompt_ = SetPromptRoutine(UnattendedAnswer);
   settings.messageRoutine = ShowPrompt;
   mutex_ = TakeInstallerMutex();
   if (options_.log.given) {
@@ -67,7 +68,7 @@ int UnattendedInstall::install() {
                   "ください");
   }
 
-  const std::string sourceFolder = DiscFolderOfProgram();
+  if (sourceFolder.empty()) sourceFolder = DiscFolderOfProgram();
   if (sourceFolder.empty() || settings.loadInstInf((sourceFolder + "inst.inf").c_str(), instTypes) != 0)
     return refuse("設定ファイルが読めませんでした。インストールを中断します");
   const InfCtrl &inf = settings.inf;

@@ -13,6 +13,7 @@
 #include "app/inst_settings.h"
 #include "app/unattended_options.h"
 #include "config/inst_type.h"
+#include "framework/prompt.h"
 
 enum UnattendedExit : int {
   UNATTENDED_INSTALLED = 0,
@@ -32,6 +33,8 @@ class UnattendedInstall {
 
   InstSettings settings;
   InstTypeList instTypes;
+  // The folder holding inst.inf and the files (disc text ending in a backslash); empty: the installer's own.
+  std::string sourceFolder;
 
  private:
   int install();
@@ -44,4 +47,5 @@ class UnattendedInstall {
   const UnattendedOptions &options_;
   std::wstring commandLine_;
   HANDLE mutex_ = nullptr;
+  PromptRoutine previousPrompt_ = nullptr;
 };

@@ -8,6 +8,8 @@
 
 #include "app/inst_dlg.h"
 #include "app/inst_settings.h"
+#include "app/unattended_install.h"
+#include "config/setup_log.h"
 #include "gtest/gtest.h"
 #include "sysinfo/access_rights.h"
 #include "sysinfo/sysinf.h"
@@ -207,6 +209,58 @@ TEST_F(RightsRefusedTest, DestinationWithoutWriteRightsIsRefused) {
   EXPECT_EQ(user.prompts()[0].owner, nullptr);
   EXPECT_FALSE(settings.prepared);
   EXPECT_FALSE(settings.copyJob.isRunning());
+}
+
+// The same refusals without anybody to tell: an unattended run ends with exit code 2, says why in its log,
+// shows nothing and writes nothing.
+TEST_F(RightsRefusedTest, UnattendedRunWithoutTheRightsIsRefusedAndWritesNothing) {
+  const std::string log = "C:\\rights_unattended.log";
+  struct Case {
+    const char *what;
+    bool registry;       // HKLM\Software denies DELETE
+    bool programFiles;   // Program Files grants only reading
+    bool destination;    // the existing destination grants only reading
+    const char *reason;  // in the log
+  } cases[] = {
+      {"HKLM\\Software denies DELETE", true, false, false, kM1},
+      {"Program Files grants only reading", false, true, false, kM1},
+      {"the destination grants only reading", false, false, true, "への書き込み権限がありません。"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    fixture::MakeFolders(dest_);
+    KeyDenial key("Software");
+    FolderDacl programFiles(SysInf::GetProgramFilesPath());
+    FolderDacl destination(dest_);
+    const std::vector<BYTE> readOnly = MakeDacl(0, FILE_GENERIC_READ | FILE_GENERIC_EXECUTE, nullptr);
+    ASSERT_TRUE(!c.registry || key.deny(DELETE));
+    ASSERT_TRUE(!c.programFiles || programFiles.set(readOnly));
+    ASSERT_TRUE(!c.destination || destination.set(readOnly));
+
+    Responder user;  // a prompt that reached it would fail the test
+    int code = -1;
+    {
+      UnattendedOptions options;
+      const std::wstring line = L"inst.exe /S /LOG=" + std::wstring(log.begin(), log.end()) + L" /D=C:\\rights_dest\\";
+      ASSERT_TRUE(options.parse(line));
+      UnattendedInstall run(options, line);
+      run.sourceFolder = source_ + "\\";
+      code = run.run();
+    }
+    setupLog.enabled = false;
+    EXPECT_EQ(code, UNATTENDED_REFUSED);
+    EXPECT_TRUE(user.prompts().empty());
+    const std::string written = ReadBytes(log);
+    EXPECT_NE(written.find(c.reason), std::string::npos) << written;
+    EXPECT_NE(written.find("終了コード: 2"), std::string::npos) << written;
+    EXPECT_EQ(GetFileAttributesA((dest_ + "\\game.exe").c_str()), INVALID_FILE_ATTRIBUTES) << "nothing copied";
+    HKEY product = nullptr;
+    EXPECT_NE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, (std::string("SOFTWARE\\") + kVender).c_str(), 0, KEY_READ, &product),
+              ERROR_SUCCESS)
+        << "nothing registered";
+    if (product != nullptr) RegCloseKey(product);
+    DeleteFileA(log.c_str());
+  }
 }
 
 }  // namespace
