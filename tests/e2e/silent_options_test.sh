@@ -7,7 +7,8 @@
 # options: the minimal type into a folder with blanks, given by /D= as the rest of the line, without
 # shortcuts; run again (the reinstall question answered yes, into the registered folder) with the group
 # of /GROUP for the current user only and no desktop shortcut; and from a disc that would start the
-# installed game (LaunchIfInst), which an unattended run never starts.
+# installed game (LaunchIfInst), which an unattended run never starts, with the data disc found in a
+# CD-ROM drive.
 source "$(dirname "$0")/e2e.sh"
 source "$e2e_dir/uninstall.sh"
 e2e_begin silent_options
@@ -73,10 +74,13 @@ user_group="$SESSION_PREFIX/drive_c/users/$E2E_USER/AppData/Roaming/Microsoft/Wi
 [ -e "$SESSION_PREFIX/drive_c/users/Public/Desktop/月影のラビリンス.lnk" ] && e2e_fail "/NODESKTOP made a desktop shortcut"
 [ -e "$SESSION_PREFIX/drive_c/users/$E2E_USER/Desktop/月影のラビリンス.lnk" ] && e2e_fail "/NODESKTOP made a desktop shortcut"
 
-echo "e2e: --- from a disc that starts the installed game"
+echo "e2e: --- from a disc that starts the installed game, the data disc in the second CD-ROM drive"
 e2e_disc_variant launch disc1 'LaunchIfInst = "enable" ;'
 session_insert launch
-e2e_run silent.txt "ARGS=/S /DATA=$data /NOSHORTCUTS /LOG=${logs}launch.log" CODE=0
+rm -rf "$SESSION_PREFIX/drives/e"
+ln -s "$E2E_DISCS/disc2" "$SESSION_PREFIX/drives/e"
+e2e_run silent.txt "ARGS=/S /NOSHORTCUTS /LOG=${logs}launch.log" CODE=0
 log_has launch.log "インストール先: $dest"
+log_has launch.log "データディスク: E:\\"
 e2e_started tsukikage.exe && e2e_fail "an unattended run started the installed game"
 echo "e2e: passed"
