@@ -1,7 +1,8 @@
 # Shared part of the end-to-end tests (sourced by tests/e2e/*_test.sh): the real inst.exe on the
 # sample discs, in a Wine prefix of the test's own, on a virtual screen, driven by the UI driver.
 # CTest passes E2E_BUILD (the build tree) and E2E_WINE_ROOT (the runner's root with the base prefix);
-# E2E_QEMU=1 runs the build's 32-bit installer under qemu-user, E2E_UIDRIVER names the driver to use.
+# E2E_QEMU=1 runs the build's 32-bit installer under qemu-user, E2E_WOW64=1 as a WOW64 process (no
+# window can be drawn then), E2E_UIDRIVER names the driver to use.
 # Screenshots and, after a failure, the prefix stay in $E2E_BUILD/e2e/<test>/.
 set -uo pipefail
 
@@ -17,6 +18,9 @@ E2E_INF="$E2E_DISCS/disc1/inst.inf"
 E2E_ADDON_INF="$E2E_DISCS/addon/inst.inf"
 E2E_INSTDIR='C:\Program Files\ほしまち工房\Tsukikage\'
 E2E_RETURN='C:\launcher\menu.exe'
+# Where a program of the build keeps its keys below HKLM: a 32-bit one (E2E_WOW64=1) in the 32-bit view.
+E2E_SOFTWARE=SOFTWARE
+[ "${E2E_WOW64:-0}" = 1 ] && E2E_SOFTWARE='SOFTWARE\WOW6432Node'
 e2e_failed=0
 
 e2e_fail() {
@@ -53,8 +57,13 @@ e2e_begin() {
   SESSION_SHOTS="$work/shots"
   SESSION_KEEP="${E2E_KEEP:-0}"  # 1: keep the prefix of a passed test too
   trap e2e_end EXIT
-  [ "${E2E_QEMU:-0}" = 1 ] && SESSION_RUNNER=winerun32.sh  # the prefix of the 32-bit runs
+  [ "${E2E_QEMU:-0}" = 1 ] || [ "${E2E_WOW64:-0}" = 1 ] && SESSION_RUNNER=winerun32.sh  # the prefix of the 32-bit runs
   session_open "$work/prefix" "$E2E_WINE_ROOT" || e2e_fail "cannot make the Wine prefix"
+  if [ "${E2E_WOW64:-0}" = 1 ]; then
+    # The build's 32-bit installer as the WOW64 process it is on 64-bit Windows, started by the x86_64 driver.
+    SESSION_LOADER="$E2E_WINE_ROOT/wow64-loader/lib/wine/wine64"
+    [ -x "$SESSION_LOADER" ] || e2e_fail "the WOW64 loader is missing in $E2E_WINE_ROOT (made by tools/winerun32.sh)"
+  fi
   if [ "${E2E_QEMU:-0}" = 1 ]; then
     # The build's 32-bit installer in Wine's 32-bit loader under qemu-user (tools/qemu_binfmt.sh).
     # shellcheck source=tools/qemu_binfmt.sh
@@ -74,7 +83,7 @@ e2e_begin() {
   fi
   session_screen || e2e_fail "cannot start the screen"
   # Every Windows has the system's shared-file counts; a new Wine prefix has no key for them yet.
-  session_wine reg add 'HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs' /f >/dev/null 2>&1 ||
+  session_wine reg add "HKLM\\$E2E_SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs" /f >/dev/null 2>&1 ||
     e2e_fail "cannot make the key of the shared-file counts"
 }
 
@@ -119,7 +128,7 @@ e2e_full_files() {
 # system's shared-file counts (SharedDLLs).
 e2e_windows_file_counted() {
   local count
-  count="$(session_wine reg query 'HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDLLs' \
+  count="$(session_wine reg query "HKLM\\$E2E_SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs" \
     /v 'C:\windows\tsukikage.ini' 2>/dev/null | tr -d '\r' | awk 'NF >= 3 && $(NF-1) == "REG_DWORD" { print $NF }')"
   [ "$count" = 0x1 ] || e2e_fail "the shared-file count of tsukikage.ini is '$count', not 0x1"
 }

@@ -3,7 +3,8 @@
 # drive and the data disc given as a folder by /DATA: no window at any moment, exit code 0, and the
 # installation the guided one makes when the player takes every default (the files, uninst.inf byte for
 # byte, setup_data, the Uninstall entry, the shortcuts, the file in the Windows folder). Before it, the
-# same command without the data disc anywhere: exit code 1, and the machine as it was.
+# same command without the data disc anywhere: exit code 1, and the machine as it was. Run by the x86_64
+# build, and by the shipped i686 one as the 32-bit process it is on 64-bit Windows (E2E_WOW64).
 source "$(dirname "$0")/e2e.sh"
 source "$e2e_dir/uninstall.sh"
 e2e_begin silent_install
@@ -24,10 +25,13 @@ log_has missing.log "データディスクが見つかりません"
 log_has missing.log "インストール前の状態に戻しました"
 log_has missing.log "終了コード: 1"
 
-e2e_run silent.txt "ARGS=/S /DATA=$data /LOG=${logs}silent.log" CODE=0
+# The 32-bit build (E2E_WOW64) would choose Program Files (x86): told the folder the expectations name.
+folder_arg=""
+[ "${E2E_WOW64:-0}" = 1 ] && folder_arg=" /D=$E2E_INSTDIR"
+e2e_run silent.txt "ARGS=/S /DATA=$data /LOG=${logs}silent.log$folder_arg" CODE=0
 e2e_full_files
 e2e_check same --file "${E2E_INSTDIR}uninst.inf" --expect "$e2e_dir/expected/full_uninst.inf"
-e2e_run check_registration.txt "INSTDIR=$E2E_INSTDIR" "DISC2=$data"
+e2e_run check_registration.txt "INSTDIR=$E2E_INSTDIR" "DISC2=$data" "SOFTWARE=$E2E_SOFTWARE"
 e2e_windows_file_counted
 e2e_started menu.exe && e2e_fail "an unattended run started a program"
 [ -z "$(e2e_journals)" ] || e2e_fail "the completed run left its journal"

@@ -20,7 +20,9 @@
 # SESSION_SIZE (screen size, 1024x768), SESSION_CODEPAGE (the system's ANSI code page: 932, the
 # default, or 1252 for a system set to English; as the runner's INST_CODEPAGE). SESSION_DPI (the
 # system's DPI, Wine's LogPixels; 96 unless set). SESSION_RUNNER (the runner of tools/ that makes the base
-# prefix: winerun.sh, or winerun32.sh for the prefix of the 32-bit runs).
+# prefix: winerun.sh, or winerun32.sh for the prefix of the 32-bit runs). SESSION_LOADER (the Wine
+# loader that runs the session's programs: Debian's wine64, unless set to the WOW64 loader that
+# winerun32.sh makes, which runs 32-bit programs as 32-bit processes of 64-bit Windows).
 
 SESSION_PREFIX=""
 SESSION_ROOT=""
@@ -34,6 +36,7 @@ SESSION_DISPLAY=""
 : "${SESSION_KEEP:=0}"
 : "${SESSION_CODEPAGE:=932}"
 : "${SESSION_DPI:=}"
+: "${SESSION_LOADER:=/usr/lib/wine/wine64}"
 
 session_tools="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # shellcheck source=tools/wine_prefix.sh
@@ -60,7 +63,7 @@ session_env() {
 
 session_wine() {
   session_env
-  /usr/lib/wine/wine64 "$@"
+  "$SESSION_LOADER" "$@"
 }
 
 # Registry text that Wine reads at the start of its server: the x11 driver and one virtual desktop
