@@ -27,7 +27,9 @@ struct RegistrationChoices {
 struct RegistrationResult {
   bool entryWritten = true;                 // the entry in the list of installed programs
   bool uninstInfWritten = true;             // uninst.inf (or nothing was expected)
-  std::vector<RestoreFailure> notDropped;   // replaced files that could not be deleted
+  std::vector<RestoreFailure> notDropped;   // replaced files that could not be deleted, once committed
+  // The uninstaller can remove what was installed.
+  bool removable() const { return entryWritten && uninstInfWritten; }
 };
 
 // Results of checkInstDir.
@@ -74,8 +76,8 @@ class InstSettings {
   bool copyWindowsFile(const std::string &sourceFolder, const char *instDir);
   // After a completed copy into instDir (ending in a backslash): the shortcuts, the uninstall entry,
   // setup_data, the Windows-folder file (from sourceFolder, a disc path ending in a backslash) and
-  // uninst.inf; an additional installation extends the entry and uninst.inf only. Then the journal is
-  // committed: only now do the player's replaced files go.
+  // uninst.inf; an additional installation extends the entry and uninst.inf only. Every step is in the
+  // journal, which the caller commits (only then do the player's replaced files go) or undoes.
   RegistrationResult registerInstallation(const char *instDir, const std::string &sourceFolder, bool additive,
                                           const RegistrationChoices &choices);
   // Writes (or, in an additional installation, extends) uninst.inf in instDir. A full installation over an

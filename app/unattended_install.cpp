@@ -204,9 +204,12 @@ int UnattendedInstall::install() {
   char instDir[MAX_PATH + 1] = {};
   lstrcpynA(instDir, settings.copyJob.destinationFolder(), MAX_PATH);
   PathAddBackslashA(instDir);
-  const RegistrationResult registered = settings.registerInstallation(instDir, sourceFolder, additive, choices);
-  if (!registered.entryWritten) setupLog.print("警告: Windowsのアンインストール情報をレジストリに登録できませんでした\n");
-  if (!registered.uninstInfWritten) setupLog.print("警告: %suninst.inf を書き込めませんでした\n", instDir);
+  RegistrationResult registered = settings.registerInstallation(instDir, sourceFolder, additive, choices);
+  // An installation the uninstaller could not remove is no registered one: undone, as a cancel is.
+  if (!registered.entryWritten) setupLog.print("Windowsのアンインストール情報をレジストリに登録できませんでした\n");
+  if (!registered.uninstInfWritten) setupLog.print("ファイルを書き込めませんでした: %suninst.inf\n", instDir);
+  if (!registered.removable()) return undoAndEnd("アンインストールに必要な情報を書き込めなかったため、インストールを取り消しました");
+  settings.journal.commit(&registered.notDropped);
   for (const RestoreFailure &failure : registered.notDropped)
     setupLog.print("警告: 置き換えた古いファイルを削除できませんでした: %s\n", failure.original.c_str());
   return end(UNATTENDED_INSTALLED, additive ? "追加インストールが完了しました。" : "インストールが完了しました。");

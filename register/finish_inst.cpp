@@ -63,12 +63,14 @@ void CInstDlg::finishInst() {
   choices.programGroup = programGroup;
   choices.desktopShortcut = desktopShortcut;
   choices.allUsers = allUsers;
-  const RegistrationResult registered = settings.registerInstallation(instDir, getSourcePath(""), additive, choices);
+  RegistrationResult registered = settings.registerInstallation(instDir, getSourcePath(""), additive, choices);
+  // Complete: only now do the player's replaced files go, and the journal with them.
+  settings.journal.commit(&registered.notDropped);
   phase = PHASE_DONE;
 
   MessageBox(additive ? "追加インストールが完了しました。" : "インストールが完了しました。", "正常終了",
              MB_OK | MB_ICONINFORMATION);
-  if (!registered.entryWritten || !registered.uninstInfWritten)
+  if (!registered.removable())
     warnNotRemovable(instDir, registered.entryWritten, registered.uninstInfWritten);
   if (!registered.notDropped.empty()) {
     std::string text = "インストールは完了しましたが、置き換えた古いファイルを削除できませんでした。" +

@@ -1,5 +1,5 @@
 // The registration of a completed copy, the same whether a player clicked through it or a command line
-// gave the answers.
+// gave the answers. The caller then commits the journal, or undoes the whole run.
 #include <windows.h>
 #include <shlwapi.h>
 
@@ -31,6 +31,5 @@ RegistrationResult InstSettings::registerInstallation(const char *instDir, const
   // An additional installation only extends the file of the first one: without one there is nothing to miss.
   bool uninstInfExpected = !additive || PathFileExistsA((std::string(instDir) + "uninst.inf").c_str());
   result.uninstInfWritten = writeUninstInf(instDir) || !uninstInfExpected;
-  journal.commit(&result.notDropped);
   return result;
 }

@@ -8,7 +8,8 @@
 # shortcuts; run again (the reinstall question answered yes, into the registered folder) with the group
 # of /GROUP for the current user only and no desktop shortcut; and from a disc that would start the
 # installed game (LaunchIfInst), which an unattended run never starts, with the data disc found in a
-# CD-ROM drive.
+# CD-ROM drive. And a run whose uninst.inf cannot be written (a folder in its way) is no registered
+# installation: undone, exit code 1.
 source "$(dirname "$0")/e2e.sh"
 source "$e2e_dir/uninstall.sh"
 e2e_begin silent_options
@@ -53,6 +54,18 @@ log_has second.log "他のインストーラーが実行中です"
 uninst_snapshot after-refusals
 python3 "$e2e_dir/machine_state.py" compare "$work/before.json" "$work/after-refusals.json" ||
   e2e_fail "a refused run wrote something"
+
+echo "e2e: --- uninst.inf cannot be written: the run is undone and ends with exit code 1"
+mkdir -p "$SESSION_PREFIX/drive_c/Games/封鎖/uninst.inf"
+uninst_snapshot before-blocked
+blocked='C:\Games\封鎖\'
+e2e_run silent.txt "ARGS=/S /DATA=$data /LOG=${logs}blocked.log /D=$blocked" CODE=1
+log_has blocked.log "ファイルを書き込めませんでした: ${blocked}uninst.inf"
+log_has blocked.log "インストール前の状態に戻しました"
+uninst_snapshot after-blocked
+python3 "$e2e_dir/machine_state.py" compare "$work/before-blocked.json" "$work/after-blocked.json" ||
+  e2e_fail "the run that could not write uninst.inf left something behind"
+rm -rf "$SESSION_PREFIX/drive_c/Games/封鎖"
 
 echo "e2e: --- minimal, without shortcuts, into a folder with blanks"
 dest='C:\Games\月影 の ラビリンス\'
