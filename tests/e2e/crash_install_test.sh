@@ -29,6 +29,24 @@ uninstall_entry_written() {
   IFS= read -r -d '' content <"${journals[0]}" 2>/dev/null
   [[ $content == *"$product_key_record"* ]]
 }
+# The Uninstall entry's moment lasts only until the journal's commit, a few ms of the installer's own
+# time: looked for between the slices of a throttle, it is missed now and then on a busy host. From the
+# first shortcut on the installer is therefore stepped: stopped (SIGSTOP) while the host looks, and let
+# run for a fifth of a millisecond between two looks, so that no step of it passes unseen.
+exec {step_pause}<> <(:)
+uninstall_entry_written_stepped() {
+  shortcut_made || return 1
+  e2e_pids inst || return 1
+  local look
+  for look in {1..20000}; do
+    kill -STOP "${e2e_found_pids[@]}" 2>/dev/null
+    uninstall_entry_written && return 0  # caught, and stopped until it is killed
+    kill -CONT "${e2e_found_pids[@]}" 2>/dev/null
+    read -r -t 0.0002 -u "$step_pause" _
+  done
+  return 1
+}
+
 # What the kill caught, looked at before the next start.
 big_file_incomplete() {
   local size
@@ -47,7 +65,7 @@ cases=(
   "copy|crash_copy.txt|SLOW=1|big_file_begun|big_file_incomplete"
   "disc-request|crash_disc.txt||-|:"
   "first-shortcut|crash_register.txt|SLOW=5|shortcut_made|:"
-  "uninstall-entry|crash_register.txt|SLOW=1|uninstall_entry_written|uninstall_entry_there"
+  "uninstall-entry|crash_register.txt|SLOW=5|uninstall_entry_written_stepped|uninstall_entry_there"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r name scenario vars moment check <<<"$c"

@@ -171,15 +171,27 @@ e2e_journals() {
 # e2e_kill NAME: SIGKILL to the session's processes of NAME.exe (the Windows program's name, as Wine
 # shows it in the process's first argument), as a crash would: no chance to clean up. Returns once
 # they have ended.
-e2e_kill() {
-  local want="${1,,}.exe" p exe pids=()
+# e2e_pids NAME: the Unix processes of the session's NAME.exe (the Windows program's name, as Wine shows
+# it in the process's first argument), into the array e2e_found_pids. Shell builtins only.
+e2e_pids() {
+  local want="${1,,}.exe" p exe environ=() entry
+  e2e_found_pids=()
   for p in /proc/[0-9]*; do
     exe=""
     IFS= read -r -d '' exe 2>/dev/null <"$p/cmdline"
     exe="${exe##*\\}"
     [ "${exe,,}" = "$want" ] || continue
-    tr '\0' '\n' <"$p/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$SESSION_PREFIX" && pids+=("${p#/proc/}")
+    mapfile -d '' -t environ <"$p/environ" 2>/dev/null
+    for entry in "${environ[@]}"; do
+      [ "$entry" = "WINEPREFIX=$SESSION_PREFIX" ] && { e2e_found_pids+=("${p#/proc/}"); break; }
+    done
   done
+  [ "${#e2e_found_pids[@]}" -gt 0 ]
+}
+
+e2e_kill() {
+  local want="${1,,}.exe" p pids=()
+  e2e_pids "$1" && pids=("${e2e_found_pids[@]}")
   [ "${#pids[@]}" -gt 0 ] || { echo "e2e: no process $want in the session"; return 1; }
   kill -KILL "${pids[@]}" 2>/dev/null
   local i left
