@@ -27,6 +27,7 @@ struct RegistrationChoices {
 struct RegistrationResult {
   bool entryWritten = true;                 // the entry in the list of installed programs
   bool uninstInfWritten = true;             // uninst.inf (or nothing was expected)
+  bool productKeyWritten = true;            // setup_data, by which a later run finds the installation
   std::vector<RestoreFailure> notDropped;   // replaced files that could not be deleted, once committed
   // The uninstaller can remove what was installed.
   bool removable() const { return entryWritten && uninstInfWritten; }

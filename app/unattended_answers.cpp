@@ -5,14 +5,23 @@
 #include "config/setup_log.h"
 
 namespace {
-// The questions answered yes: the folder questions of the destination check ("確認") and the read-only
-// file in the way. The start-up's own questions are answered by the unattended run itself.
-const char *const kAnsweredYes[] = {"確認", "読み取り専用ファイルが存在します"};
+// The questions answered yes, by caption and the start of the text: the two folder questions of the
+// destination check and the read-only file in the way. Any other question, "確認" ones included, ends the
+// run. The start-up's own questions are answered by the unattended run itself.
+struct AnsweredYes {
+  const char *caption;
+  const char *textStart;
+};
+const AnsweredYes kAnsweredYes[] = {
+    {"確認", "指定されたフォルダ"},
+    {"読み取り専用ファイルが存在します", ""},
+};
 
-bool AnsweredYes(const char *caption) {
+bool IsAnsweredYes(const char *caption, const std::string &text) {
   if (caption == nullptr) return false;
-  for (const char *each : kAnsweredYes)
-    if (std::strcmp(caption, each) == 0) return true;
+  for (const AnsweredYes &each : kAnsweredYes)
+    if (std::strcmp(caption, each.caption) == 0 && text.compare(0, std::strlen(each.textStart), each.textStart) == 0)
+      return true;
   return false;
 }
 }  // namespace
@@ -40,7 +49,7 @@ int WINAPI UnattendedAnswer(HWND, LPCSTR text, LPCSTR caption, UINT flags) {
     case MB_OK:
       break;
     case MB_YESNO:
-      answer = AnsweredYes(caption) ? IDYES : IDNO;
+      answer = IsAnsweredYes(caption, shownText) ? IDYES : IDNO;
       said = answer == IDYES ? "はい" : "いいえ";
       break;
     case MB_ABORTRETRYIGNORE:

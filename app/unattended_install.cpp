@@ -25,6 +25,26 @@
 #include "ui/shortcut_dlg.h"
 
 namespace {
+// A log line stays one line: the log's notes are cut at 1023 bytes.
+std::string Clipped(const std::string &text) {
+  const size_t kMost = 900;
+  if (text.size() <= kMost) return text;
+  size_t end = 0;
+  // Cut between characters: a cp932 lead byte keeps its trail byte.
+  while (end < kMost) end += IsDBCSLeadByteEx(932, static_cast<BYTE>(text[end])) ? 2 : 1;
+  return text.substr(0, end) + "…";
+}
+
+// Why the guided run's start button would refuse folder as the destination; empty when it would not.
+std::string DestinationRefused(const std::string &folder) {
+  std::string dest = TrimBlanks(folder);
+  AddBackslash(dest);
+  if (dest.size() >= MAX_PATH) return Clipped(OneLine(FolderTooLong(dest).text));
+  int reason = DRIVE_PATH_OK;
+  if (!checkDrivePath(dest.c_str(), &reason)) return OneLine(DrivePathRefused(reason).text) + " " + dest;
+  return std::string();
+}
+
 // A command-line value as a path of the system; false when its code page cannot write it.
 bool SystemPathOf(const std::wstring &wide, std::string &path) {
   path = PathFromWide(wide);
@@ -56,9 +76,9 @@ int UnattendedInstall::run() {
     const bool fresh = mutex_ != nullptr;
     if (!setupLog.writeTo(options_.log.value, fresh)) return UNATTENDED_REFUSED;
   }
-  setupLog.print("無人インストール開始: %s\n", OneLine(TextFromWide(commandLine_)).c_str());
+  setupLog.print("無人インストール開始: %s\n", Clipped(OneLine(TextFromWide(commandLine_))).c_str());
   if (mutex_ == nullptr) return refuse("他のインストーラーが実行中です");
-  if (!options_.error.empty()) return refuse(TextFromWide(options_.error));
+  if (!options_.error.empty()) return refuse(Clipped(TextFromWide(options_.error)));
   return install();
 }
 
@@ -89,15 +109,21 @@ int UnattendedInstall::install() {
   if (typeIndex < 0) {
     std::string known;
     for (const std::string &name : sortedTypes) known += " 「" + name + "」";
-    return refuse("インストールタイプ「" + typeName + "」はありません。使えるタイプ:" + known);
+    return refuse(Clipped("インストールタイプ「" + typeName + "」はありません。使えるタイプ:" + known));
   }
   InstTypeInfo type;
   for (const InstTypeInfo &each : instTypes.types)
     if (each.name == typeName) type = each;
 
   std::string folderGiven;
-  if (options_.folder.given && !SystemPathOf(options_.folder.value, folderGiven))
-    return refuse("/D= のフォルダ名をこのシステムの文字コードで書けません");
+  if (options_.folder.given) {
+    if (!SystemPathOf(options_.folder.value, folderGiven))
+      return refuse("/D= のフォルダ名をこのシステムの文字コードで書けません");
+    // Checked again below for the folder chosen; a mistake in the given one is refused before anything
+    // is written.
+    const std::string refused = DestinationRefused(folderGiven);
+    if (!refused.empty()) return refuse(refused);
+  }
   std::string dataFolder;
   if (options_.data.given) {
     dataFolder = DiscPathFromWide(options_.data.value);
@@ -128,6 +154,8 @@ int UnattendedInstall::install() {
   std::vector<RestoreFailure> notBack;
   const RecoveryOutcome recovered =
       RecoverInterruptedRun(settings.journal, JournalPathFor(inf.get("VenderName", 0), inf.get("AppName", 0)), notBack);
+  recoveryChanged_ = recovered != RECOVERY_NONE;
+  const size_t recordsBefore = settings.journal.size();
   const StartText recoveryTold = RecoveryMessage(recovered, notBack);
   if (recovered == RECOVERY_INCOMPLETE) return end(UNATTENDED_NOT_COMPLETED, OneLine(recoveryTold.text));
   if (recovered == RECOVERY_UNDONE) LogQuestion(recoveryTold.caption, recoveryTold.text, nullptr);
@@ -153,11 +181,10 @@ int UnattendedInstall::install() {
   }
   if (options_.folder.given) folder = folderGiven;
 
+  const std::string refused = DestinationRefused(folder);
+  if (!refused.empty()) return refuse(refused);
   std::string dest = TrimBlanks(folder);
   AddBackslash(dest);
-  if (dest.size() >= MAX_PATH) return refuse(OneLine(FolderTooLong(dest).text));
-  int reason = DRIVE_PATH_OK;
-  if (!checkDrivePath(dest.c_str(), &reason)) return refuse(OneLine(DrivePathRefused(reason).text) + " " + dest);
   setupLog.print("インストール先: %s\n", dest.c_str());
   setupLog.print("インストールタイプ: %s\n", typeName.c_str());
   LogQuestion(StartQuestion().caption, StartQuestion().text, "はい");
@@ -179,7 +206,7 @@ int UnattendedInstall::install() {
   // The folder questions are answered yes; a refusal here (too long for an entry, no write rights) has
   // written nothing, a folder that could not be made is removed again.
   if (settings.checkInstDir(type, sourceFolder.c_str(), dest.c_str()) != INSTDIR_OK) {
-    if (settings.journal.empty()) return refuse("インストール先フォルダにインストールできません");
+    if (settings.journal.size() == recordsBefore) return refuse("インストール先フォルダにインストールできません");
     return undoAndEnd("インストール先フォルダを作成できませんでした");
   }
 
@@ -208,7 +235,8 @@ int UnattendedInstall::install() {
   // An installation the uninstaller could not remove is no registered one: undone, as a cancel is.
   if (!registered.entryWritten) setupLog.print("Windowsのアンインストール情報をレジストリに登録できませんでした\n");
   if (!registered.uninstInfWritten) setupLog.print("ファイルを書き込めませんでした: %suninst.inf\n", instDir);
-  if (!registered.removable()) return undoAndEnd("アンインストールに必要な情報を書き込めなかったため、インストールを取り消しました");
+  if (!registered.productKeyWritten) setupLog.print("インストール先をレジストリに記録できませんでした (setup_data)\n");
+  if (!registered.removable() || !registered.productKeyWritten) return undoAndEnd("アンインストールに必要な情報を書き込めなかったため、インストールを取り消しました");
   settings.journal.commit(&registered.notDropped);
   for (const RestoreFailure &failure : registered.notDropped)
     setupLog.print("警告: 置き換えた古いファイルを削除できませんでした: %s\n", failure.original.c_str());

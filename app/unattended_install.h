@@ -40,7 +40,10 @@ class UnattendedInstall {
   int install();
   // Ends the run: the reason (when given) and the exit code go into the log.
   int end(int code, const std::string &reason = std::string());
-  int refuse(const std::string &reason) { return end(UNATTENDED_REFUSED, reason); }
+  // Ends a run that cannot go on: 2, or 1 once the recovery of an earlier run has changed something.
+  int refuse(const std::string &reason) {
+    return end(recoveryChanged_ ? UNATTENDED_NOT_COMPLETED : UNATTENDED_REFUSED, reason);
+  }
   // Undoes what the run changed so far and ends with 1.
   int undoAndEnd(const std::string &reason);
 
@@ -48,4 +51,5 @@ class UnattendedInstall {
   std::wstring commandLine_;
   HANDLE mutex_ = nullptr;
   PromptRoutine previousPrompt_ = nullptr;
+  bool recoveryChanged_ = false;
 };

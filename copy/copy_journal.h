@@ -71,6 +71,8 @@ class CopyJournal {
   // Whether it holds changes of a run that was neither completed nor undone.
   bool unfinished() const;
   bool empty() const { return changes_.empty(); }
+  // How many changes it holds: a caller sees whether a step added any.
+  size_t size() const { return changes_.size(); }
   // The folders the run announced and did not undo, in the order made (a folder before those inside it);
   // still known after the commit.
   std::vector<std::string> foldersMade() const;

@@ -17,11 +17,12 @@ RegistrationResult InstSettings::registerInstallation(const char *instDir, const
     }
     result.entryWritten = registerUninstInfo(instDir);
     std::string productKey = "SOFTWARE\\" + inf.get("VenderName", 0) + "\\" + inf.get("AppName", 0);
+    result.productKeyWritten = false;
     if (journal.keyToChange(HKEY_LOCAL_MACHINE, productKey)) {
       RegCtrl product;
-      product.open(productKey.c_str(), MODE_UPDATE, HKEY_LOCAL_MACHINE);
-      product.set("setup_data", instDir);
-      product.close(true);
+      const bool opened = product.open(productKey.c_str(), MODE_UPDATE, HKEY_LOCAL_MACHINE);
+      const bool set = opened && product.set("setup_data", instDir);
+      result.productKeyWritten = product.close(true) && set;
     }
     // Only a completed installation puts a file into the Windows folder, recorded in uninst.inf below.
     copyWindowsFile(sourceFolder, instDir);

@@ -3,6 +3,18 @@
 # sibling base prefixes share those files as hard links, and everything else is a real copy, so a
 # test still changes nothing outside its own prefix. A whole test run then fits on a small disk.
 
+# A base prefix is ready for the Wine installed now: made by it, and marked with its version. A base of
+# another Wine would be updated by the first program that starts in a copy of it, writing through the
+# shared DLLs into every other copy; such a base is made anew instead.
+wine_prefix_version() { /usr/lib/wine/wine64 --version 2>/dev/null || echo unknown; }
+prefix_ready() {
+  local marked
+  [ -f "$1/.ready" ] || return 1
+  IFS= read -r marked <"$1/.ready"
+  [ "$marked" = "$(wine_prefix_version)" ]
+}
+prefix_mark_ready() { wine_prefix_version >"$1/.ready"; }
+
 # The folders that hold only Wine's DLLs, relative to a prefix.
 wine_prefix_dll_dirs="drive_c/windows/system32 drive_c/windows/syswow64 drive_c/windows/winsxs"
 
@@ -30,7 +42,7 @@ prefix_share_dlls() {
     local dirs=()
     [ -d "$new/$dir" ] || continue
     for other in "$@"; do
-      [ "$other" != "$new" ] && [ -f "$other/.ready" ] && [ -d "$other/$dir" ] && dirs+=("$other/$dir")
+      [ "$other" != "$new" ] && prefix_ready "$other" && [ -d "$other/$dir" ] && dirs+=("$other/$dir")
     done
     [ ${#dirs[@]} -gt 0 ] || continue
     hardlink --quiet --content "${dirs[@]}" "$new/$dir" >/dev/null 2>&1

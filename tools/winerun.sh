@@ -144,15 +144,15 @@ REG
   grep -q '"Graphics"="null"' "$base/user.reg" || { echo "winerun: could not configure $base" >&2; return 1; }
   # The other bases of this root and of the build's other trees (build/<arch>/wine).
   prefix_share_dlls "$base" "$root"/base* "$root"/../../*/wine/base*
-  touch "$base/.ready"
+  prefix_mark_ready "$base"
 }
 
 mkdir -p "$root"
 (
   flock 9
-  [ -f "$base/.ready" ] || make_base
+  prefix_ready "$base" || make_base
 ) 9>"$root/$base_name.lock"
-[ -f "$base/.ready" ] || { echo "winerun: could not create the Wine prefix in $base" >&2; exit 1; }
+prefix_ready "$base" || { echo "winerun: could not create the Wine prefix in $base" >&2; exit 1; }
 
 if [ -n "$fresh" ]; then
   prefix="$root/prefixes/$fresh"

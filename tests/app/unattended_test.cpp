@@ -94,23 +94,28 @@ TEST(UnattendedOptionsTest, ReadsTheCommandLine) {
 TEST(UnattendedAnswerTest, YesOnlyWhereTheDefaultsSayYesAndOtherwiseTheAnswerThatEnds) {
   struct AnswerCase {
     const char *caption;
+    const char *text;
     UINT flags;
     int answer;
   };
   const AnswerCase cases[] = {
-      {"確認", MB_YESNO | MB_ICONQUESTION, IDYES},                         // create the folder, use the one there
-      {"読み取り専用ファイルが存在します", MB_YESNO | MB_ICONWARNING, IDYES},  // overwrite; set aside as usual
-      {"強行の確認", MB_YESNO | MB_ICONERROR | MB_DEFBUTTON2, IDNO},        // start anyway: no
-      {"何か新しい質問", MB_YESNO, IDNO},
-      {"ファイルが使用中です", MB_RETRYCANCEL | MB_ICONWARNING, IDCANCEL},  // retrying would wait for ever
-      {"ファイル読込エラー", MB_RETRYCANCEL | MB_ICONERROR, IDCANCEL},
-      {"ディスク入れ替え", MB_OKCANCEL | MB_ICONINFORMATION, IDCANCEL},
-      {"x", MB_YESNOCANCEL, IDCANCEL},
-      {"x", MB_ABORTRETRYIGNORE, IDABORT},
-      {"正常終了", MB_OK | MB_ICONINFORMATION, IDOK},
+      // The folder questions and the read-only file: yes, as the player who takes the defaults answers.
+      {"確認", "指定されたフォルダC:\\G\\は存在しません。作成しますか？", MB_YESNO | MB_ICONQUESTION, IDYES},
+      {"確認", "指定されたフォルダ\"C:\\G\\\"は既に存在します。\n続行しますか？", MB_YESNO | MB_ICONQUESTION, IDYES},
+      {"読み取り専用ファイルが存在します", "game.exe は読み取り専用です。上書きしますか？", MB_YESNO | MB_ICONWARNING, IDYES},
+      // Every other question ends the run, also one with the same caption.
+      {"確認", "インストールを中止します。よろしいですか？", MB_YESNO | MB_ICONQUESTION, IDNO},
+      {"強行の確認", "容量が足りない可能性があります。", MB_YESNO | MB_ICONERROR | MB_DEFBUTTON2, IDNO},
+      {"何か新しい質問", "text", MB_YESNO, IDNO},
+      {"ファイルが使用中です", "text", MB_RETRYCANCEL | MB_ICONWARNING, IDCANCEL},  // retrying would wait for ever
+      {"ファイル読込エラー", "text", MB_RETRYCANCEL | MB_ICONERROR, IDCANCEL},
+      {"ディスク入れ替え", "text", MB_OKCANCEL | MB_ICONINFORMATION, IDCANCEL},
+      {"x", "text", MB_YESNOCANCEL, IDCANCEL},
+      {"x", "text", MB_ABORTRETRYIGNORE, IDABORT},
+      {"正常終了", "インストールが完了しました。", MB_OK | MB_ICONINFORMATION, IDOK},
   };
   for (const AnswerCase &c : cases) {
-    EXPECT_EQ(UnattendedAnswer(nullptr, "text", c.caption, c.flags), c.answer) << c.caption;
+    EXPECT_EQ(UnattendedAnswer(nullptr, c.text, c.caption, c.flags), c.answer) << c.caption << ": " << c.text;
   }
 }
 

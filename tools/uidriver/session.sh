@@ -106,7 +106,7 @@ session_open() {
   SESSION_PREFIX="$1"
   SESSION_ROOT="$2"
   local base="$SESSION_ROOT/$(session_base)"
-  if [ ! -f "$base/.ready" ]; then
+  if ! prefix_ready "$base"; then
     # The runner makes the base prefix on first use; let it, with the driver as a harmless program.
     INST_CODEPAGE="$SESSION_CODEPAGE" "$session_tools/${SESSION_RUNNER:-winerun.sh}" --root "$SESSION_ROOT" --fresh "session-init-$$" "$SESSION_UIDRIVER" --version >/dev/null ||
       { echo "session: cannot make the Wine base prefix in $base" >&2; return 1; }
