@@ -125,11 +125,17 @@ e2e_full_files() {
 }
 
 # e2e_windows_file_counted: the sample's file in the Windows folder holds exactly one reference in the
-# system's shared-file counts (SharedDLLs).
+# system's shared-file counts (SharedDLLs). Wine's reg.exe is asked up to three times: once, beside the
+# qemu test, it printed nothing at all for a value that was there.
 e2e_windows_file_counted() {
-  local count
-  count="$(session_wine reg query "HKLM\\$E2E_SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs" \
-    /v 'C:\windows\tsukikage.ini' 2>/dev/null | tr -d '\r' | awk 'NF >= 3 && $(NF-1) == "REG_DWORD" { print $NF }')"
+  local count="" answer="" try
+  for try in 1 2 3; do
+    answer="$(session_wine reg query "HKLM\\$E2E_SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs" \
+      /v 'C:\windows\tsukikage.ini' 2>&1 | tr -d '\r')"
+    count="$(awk 'NF >= 3 && $(NF-1) == "REG_DWORD" { print $NF }' <<<"$answer")"
+    [ -n "$count" ] && break
+    echo "e2e: reg.exe gave no count (try $try): $answer"
+  done
   [ "$count" = 0x1 ] || e2e_fail "the shared-file count of tsukikage.ini is '$count', not 0x1"
 }
 
