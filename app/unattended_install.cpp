@@ -231,7 +231,9 @@ int UnattendedInstall::install() {
   char instDir[MAX_PATH + 1] = {};
   lstrcpynA(instDir, settings.copyJob.destinationFolder(), MAX_PATH);
   PathAddBackslashA(instDir);
-  RegistrationResult registered = settings.registerInstallation(instDir, sourceFolder, additive, choices);
+  // The Windows-folder file comes from the disc the copy ended on, as from the disc a player last put in.
+  const std::string lastDisc = settings.copyJob.sourceFolder();
+  RegistrationResult registered = settings.registerInstallation(instDir, lastDisc, additive, choices);
   // An installation the uninstaller could not remove is no registered one: undone, as a cancel is.
   if (!registered.entryWritten) setupLog.print("Windowsのアンインストール情報をレジストリに登録できませんでした\n");
   if (!registered.uninstInfWritten) setupLog.print("ファイルを書き込めませんでした: %suninst.inf\n", instDir);
