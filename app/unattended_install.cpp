@@ -64,10 +64,13 @@ UnattendedInstall::UnattendedInstall(const UnattendedOptions &options, const std
 UnattendedInstall::~UnattendedInstall() {
   if (mutex_ != nullptr) CloseHandle(mutex_);
   SetPromptRoutine(previousPrompt_);
+  if (comInitialized_) CoUninitialize();
 }
 
 int UnattendedInstall::run() {
-  // Nothing of this run may show itself or wait for anybody.
+  // Nothing of this run may show itself or wait for anybody. The multithreaded apartment makes no hidden
+  // COM window for the shortcuts, as the single-threaded one would (on Wine a top-level window).
+  comInitialized_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
   previousPrompt_ = SetPromptRoutine(UnattendedAnswer);
   settings.messageRoutine = ShowPrompt;
   mutex_ = TakeInstallerMutex();

@@ -52,4 +52,5 @@ class UnattendedInstall {
   HANDLE mutex_ = nullptr;
   PromptRoutine previousPrompt_ = nullptr;
   bool recoveryChanged_ = false;
+  bool comInitialized_ = false;
 };

@@ -50,7 +50,10 @@ bool MakeShortCut(const char *linkPath, const char *target, const char *descript
   setupLog.print("--- MakeShortCut( %s, %s, %s )\n", linkPath, target, workingFolder);
   setupLog.print("1");
   bool made = false;
-  if (SUCCEEDED(CoInitialize(nullptr))) {
+  // A thread whose caller chose the multithreaded apartment (the unattended run, which thus has no COM
+  // window) keeps it: the shell link works in either.
+  const HRESULT com = CoInitialize(nullptr);
+  if (SUCCEEDED(com) || com == RPC_E_CHANGED_MODE) {
     setupLog.print("2");
     IShellLinkA *link = nullptr;
     if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
@@ -67,7 +70,7 @@ bool MakeShortCut(const char *linkPath, const char *target, const char *descript
       }
       link->Release();
     }
-    CoUninitialize();
+    if (SUCCEEDED(com)) CoUninitialize();
   }
   setupLog.print("\n--- exit MakeShortCut()\n");
   return made;
