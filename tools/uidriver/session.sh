@@ -214,9 +214,20 @@ session_driver() {
   if [ "$1" = --quiet ]; then quiet=(--quiet); shift; fi
   local scenario="$1"
   shift
-  local win_scenario
+  local win_scenario rc try
   win_scenario="Z:$(cd "$(dirname "$scenario")" && pwd)/$(basename "$scenario")"
-  session_wine "$SESSION_UIDRIVER" "${quiet[@]}" "${win_scenario//\//\\}" "$@"
+  # Now and then (a few runs in a hundred, on a busy host) Wine does not bring the driver up at all: it
+  # printed nothing, not even the scenario's name that it prints first (or, quiet, its verdict 0, 1 or
+  # 2), so no step ran; it is started once more.
+  for try in 1 2; do
+    local out="$SESSION_PREFIX/driver.out"
+    session_wine "$SESSION_UIDRIVER" "${quiet[@]}" "${win_scenario//\//\\}" "$@" >"$out"
+    rc=$?
+    cat "$out"
+    if [ -s "$out" ] || { [ ${#quiet[@]} -gt 0 ] && [ "$rc" -le 2 ]; }; then return "$rc"; fi
+    echo "session: the UI driver did not start (exit code $rc); once more"
+  done
+  return "$rc"
 }
 
 session_close_quietly() {
