@@ -10,6 +10,10 @@ std::string RestoreFailureList(const std::vector<RestoreFailure> &failures) {
   std::string text;
   for (size_t i = 0; i < failures.size() && i < kNamed; ++i) {
     const RestoreFailure &failure = failures[i];
+    if (failure.registry) {
+      text += "\n\n　レジストリ：\"" + PathInText(failure.path) + "\"";
+      continue;
+    }
     text += "\n\n　ファイル名：\"" + PathInText(failure.path) + "\"";
     if (!failure.original.empty()) {
       text += "\n　元のファイル：\"" + PathInText(failure.original) + "\"";

@@ -103,22 +103,37 @@ bool SetValue(HKEY key, const std::wstring &name, const std::string &type, const
                         data.empty() ? nullptr : data.data(), static_cast<DWORD>(data.size())) == ERROR_SUCCESS;
 }
 
-// Deletes subkey and the keys above it up to, not including, stop; each only while no key is in it.
+// Deletes the values of a key; true when none is left.
+bool DeleteAllValues(HKEY root, const std::string &subkey) {
+  OpenKey key;
+  if (!key.open(root, subkey, KEY_READ | KEY_SET_VALUE)) return false;
+  std::vector<std::string> values;
+  if (!ReadValues(key.get(), values)) return false;
+  bool deleted = true;
+  for (size_t i = 0; i + 2 < values.size(); i += 3)
+    if (RegDeleteValueW(key.get(), NameOfHex(values[i]).c_str()) != ERROR_SUCCESS) deleted = false;
+  return deleted;
+}
+
+// Deletes subkey and the keys above it up to, not including, stop. A key that another program has put a key
+// of its own into since is that program's now: it stays (subkey itself without the run's values), and the
+// run's part is undone all the same; else one foreign key would keep the run from ever counting as undone.
 bool DeleteMadeKeys(HKEY root, std::string subkey, const std::string &stop) {
+  bool deepest = true;
   while (!subkey.empty() && lstrcmpiA(subkey.c_str(), stop.c_str()) != 0) {
     {
-      // Its values are the run's (the key was not there before it); a key below it is not.
       OpenKey key;
       if (key.open(root, subkey, KEY_READ)) {
         DWORD keys = 0;
         RegQueryInfoKeyA(key.get(), nullptr, nullptr, nullptr, &keys, nullptr, nullptr, nullptr, nullptr, nullptr,
                          nullptr, nullptr);
-        if (keys > 0) return false;
+        if (keys > 0) return !deepest || DeleteAllValues(root, subkey);
       }
     }
     LONG result = RegDeleteKeyA(root, subkey.c_str());
     if (result != ERROR_SUCCESS && result != ERROR_FILE_NOT_FOUND) return false;
     subkey = Parent(subkey);
+    deepest = false;
   }
   return true;
 }

@@ -245,6 +245,15 @@ bool CopyJournal::valueToChange(HKEY root, const std::string &subkey, const std:
   return RootName(root) != nullptr && !change.snapshot.empty() && announce(change);
 }
 
+RestoreFailure CopyJournal::registryFailureOf(const Change &change) {
+  RestoreFailure failure;
+  failure.registry = true;
+  failure.path = change.root == HKEY_CURRENT_USER ? "HKEY_CURRENT_USER\\" : "HKEY_LOCAL_MACHINE\\";
+  failure.path += change.path;
+  if (change.kind == VALUE) failure.path += "\\" + change.name;
+  return failure;
+}
+
 bool CopyJournal::undo(std::vector<RestoreFailure> *failures) {
   committedFolders_.clear();
   std::vector<Change> left;  // in reverse order while collected
@@ -289,11 +298,16 @@ bool CopyJournal::undo(std::vector<RestoreFailure> *failures) {
         break;
       }
       case KEY:
-        if (!RestoreKey(change.root, change.path, change.snapshot)) left.push_back(change);
+      case VALUE: {
+        bool back = change.kind == KEY ? RestoreKey(change.root, change.path, change.snapshot)
+                                       : RestoreValue(change.root, change.path, change.name, change.snapshot);
+        if (!back) {
+          allBack = false;
+          left.push_back(change);
+          if (failures != nullptr) failures->push_back(registryFailureOf(change));
+        }
         break;
-      case VALUE:
-        if (!RestoreValue(change.root, change.path, change.name, change.snapshot)) left.push_back(change);
-        break;
+      }
     }
   }
   for (auto it = changes_.rbegin(); it != changes_.rend(); ++it) {

@@ -13,10 +13,11 @@
 #include "config/journal_file.h"
 #include "copy/set_aside.h"
 
-// A file that undoing or committing could not bring back to its state.
+// A file, or a registry key or value, that undoing or committing could not bring back to its state.
 struct RestoreFailure {
-  std::string path;      // where the file belongs
+  std::string path;      // where the file belongs; for the registry "HKEY_..\key" or "HKEY_..\key\value"
   std::string original;  // where the player's original waits; empty when a file of the run could not go
+  bool registry = false;
 };
 
 class CopyJournal {
@@ -94,6 +95,7 @@ class CopyJournal {
   Change *latestNewFile(const std::string &path);
   void forget(const Change *change);
   static JournalRecord recordOf(const Change &change);
+  static RestoreFailure registryFailureOf(const Change &change);
   static bool changeOf(const JournalRecord &record, Change &change);
   // Keeps, here and on disk, what is still to do (or nothing).
   void keepOnly(const std::vector<Change> &left);

@@ -11,6 +11,7 @@
 #include "app/inst_dlg.h"
 #include "app/inst_settings.h"
 #include "app/path_text.h"
+#include "app/restore_report.h"
 #include "gtest/gtest.h"
 #include "tests/app/app_fixture.h"
 #include "tests/support/responder.h"
@@ -72,6 +73,26 @@ TEST(CopyStatusText, LongCopiesDoNotOverflowTheEstimate) {
   int bar = 0;
   std::string text = CInstDlg::copyStatusText(0.125, 4000000000u, 12, &bar);
   EXPECT_EQ(text, "コピー中...12.5%\n残り時間: 約466667分");
+}
+
+// The lines that tell a player what a rollback could not bring back: a file with where its original
+// waits, a file of the run that could not go, a registry key; ten at most, then how many more.
+TEST(RestoreReport, EachFailureWithWhereItsOriginalIsAndNoMoreThanTen) {
+  RestoreFailure registry;
+  registry.path = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Maker\\Game";
+  registry.registry = true;
+  const std::vector<RestoreFailure> three = {{"C:\\Game\\game.exe", "C:\\Game\\game.exe.instbak"},
+                                             {"C:\\Game\\new.dat", ""},
+                                             registry};
+  EXPECT_EQ(RestoreFailureList(three),
+            "\n\n　ファイル名：\"C:\\Game\\game.exe\"\n　元のファイル：\"C:\\Game\\game.exe.instbak\""
+            "\n\n　ファイル名：\"C:\\Game\\new.dat\"\n　（インストールしたファイルを削除できませんでした）"
+            "\n\n　レジストリ：\"HKEY_LOCAL_MACHINE\\SOFTWARE\\Maker\\Game\"");
+  std::vector<RestoreFailure> many(12, RestoreFailure{"C:\\Game\\x.dat", ""});
+  many[10].path = "C:\\Game\\eleventh.dat";
+  const std::string text = RestoreFailureList(many);
+  EXPECT_EQ(text.find("eleventh"), std::string::npos) << "a box taller than the screen shows no buttons";
+  EXPECT_NE(text.find("\n\nほか2個のファイル"), std::string::npos) << text;
 }
 
 TEST(PathText, BackslashesAndBlanks) {

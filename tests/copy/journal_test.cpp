@@ -14,6 +14,7 @@
 #include "copy/copy_journal.h"
 #include "gtest/gtest.h"
 #include "tests/copy/copy_test_util.h"
+#include "tests/support/key_rights.h"
 #include "tests/support/responder.h"
 
 namespace {
@@ -410,6 +411,73 @@ TEST(RegistrySnapshot, KeysAndValuesComeBackExactly) {
       << "both keys the run made are gone";
   EXPECT_FALSE(Exists(journalPath));
   SHDeleteKeyA(HKEY_CURRENT_USER, base.c_str());
+}
+
+// A value the registration changed that cannot be put back (the key's rights now refuse the write) is
+// named, the undo is not taken for complete, and the journal keeps it until a later undo succeeds.
+TEST(RegistrySnapshot, AKeyThatCannotBePutBackIsNamedAndTriedAgainNextTime) {
+  const std::string base = "Software\\InstJournalLocked";
+  const std::string kept = base + "\\Kept";
+  SHDeleteKeyA(HKEY_LOCAL_MACHINE, base.c_str());
+  const std::string journalPath = FreshFolder("jn-registry-locked") + "run.journal";
+  auto setText = [&](const char *text) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kept.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExA(key, "text", 0, REG_SZ, reinterpret_cast<const BYTE *>(text), lstrlenA(text) + 1),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+  };
+  setText("old");
+  CopyJournal journal;
+  journal.keepOnDisk(journalPath);
+  ASSERT_TRUE(journal.keyToChange(HKEY_LOCAL_MACHINE, kept));
+  setText("new");
+  {
+    KeyRights rights(kept.c_str());
+    ASSERT_TRUE(rights.apply(KEY_READ, KEY_SET_VALUE));
+    std::vector<RestoreFailure> failures;
+    EXPECT_FALSE(journal.undo(&failures));
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_TRUE(failures[0].registry);
+    EXPECT_EQ(failures[0].path, "HKEY_LOCAL_MACHINE\\" + kept);
+    EXPECT_TRUE(JournalShowsUnfinishedRun(journalPath)) << "kept for the next start";
+  }
+  CopyJournal next;
+  ASSERT_TRUE(next.load(journalPath));
+  std::vector<RestoreFailure> failures;
+  EXPECT_TRUE(next.undo(&failures));
+  EXPECT_TRUE(failures.empty());
+  char text[16] = {};
+  DWORD size = sizeof(text);
+  EXPECT_EQ(RegGetValueA(HKEY_LOCAL_MACHINE, kept.c_str(), "text", RRF_RT_REG_SZ, nullptr, text, &size), ERROR_SUCCESS);
+  EXPECT_STREQ(text, "old");
+  EXPECT_FALSE(Exists(journalPath));
+  SHDeleteKeyA(HKEY_LOCAL_MACHINE, base.c_str());
+}
+
+// Keys the run made go, but a key above them that another program has put a key of its own into since
+// (another game of the same maker installed before the interrupted run was undone) stays: it is that
+// program's now, and the undo is complete, or the installer could never start again.
+TEST(RegistrySnapshot, AMadeKeyThatAnotherProgramUsesSinceStaysAndTheUndoIsComplete) {
+  const std::string maker = "Software\\InstJournalMaker";
+  SHDeleteKeyA(HKEY_CURRENT_USER, maker.c_str());
+  const std::string journalPath = FreshFolder("jn-registry-shared") + "run.journal";
+  CopyJournal journal;
+  journal.keepOnDisk(journalPath);
+  ASSERT_TRUE(journal.keyToChange(HKEY_CURRENT_USER, maker + "\\Game"));
+  WriteValue(maker + "\\Game", "v", REG_SZ, "v", 2);
+  WriteValue(maker + "\\Other", "w", REG_SZ, "w", 2);  // another product of the maker
+  std::vector<RestoreFailure> failures;
+  EXPECT_TRUE(journal.undo(&failures));
+  EXPECT_TRUE(failures.empty());
+  DWORD type = 0;
+  std::string bytes;
+  HKEY game = nullptr;
+  EXPECT_NE(RegOpenKeyExA(HKEY_CURRENT_USER, (maker + "\\Game").c_str(), 0, KEY_READ, &game), ERROR_SUCCESS);
+  EXPECT_TRUE(ReadValue(maker + "\\Other", "w", type, bytes)) << "the other product's key stays";
+  EXPECT_FALSE(Exists(journalPath));
+  SHDeleteKeyA(HKEY_CURRENT_USER, maker.c_str());
 }
 
 // Which journals hold a run that the next start has to undo.
