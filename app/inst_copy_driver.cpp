@@ -95,6 +95,8 @@ void CInstDlg::runFileCopy() {
                            "\n\n次にインストーラーを起動したときに、もう一度元に戻します。";
         MessageBox(text.c_str(), "ファイルを元に戻せませんでした", MB_OK | MB_ICONWARNING);
       }
+      // A cancel the player confirmed quits as the cancel button does, now that the rollback is over.
+      if (quitAfterRollback) releaseAndStartReturnProgram();
       MessageBox(result.status == COPY_CANCELED ? "インストールが中断されました。終了します"
                                                 : "インストール中にエラーが発生しました。終了します",
                  "終了", MB_OK | MB_ICONINFORMATION);

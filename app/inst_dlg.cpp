@@ -66,12 +66,21 @@ void CInstDlg::cancelInst() {
       EndDialog(IDCANCEL);
       break;
     case PHASE_COPYING:
-      // The copy driver sees the job cancelled, rolls back and ends the dialog.
-      settings.requestCancel();
+      // The copy driver sees the job cancelled, rolls back and ends the dialog. The mutex stays held until
+      // that rollback is over: a second installer started meanwhile would undo the same journal alongside
+      // it, and could delete an original that this one has just put back.
+      if (settings.requestCancel()) {
+        quitAfterRollback = true;
+        return;
+      }
       break;
     default:
       break;
   }
+  releaseAndStartReturnProgram();
+}
+
+void CInstDlg::releaseAndStartReturnProgram() {
   if (mutex != nullptr) {
     CloseHandle(mutex);
     mutex = nullptr;

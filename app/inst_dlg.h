@@ -24,7 +24,8 @@ class CInstDlg : public Dialog {
   ~CInstDlg() override;
 
   // The quit routine of the start-up failures and the cancel button: by phase, ends the dialog (setup) or
-  // asks the copy to stop (copying); then closes the mutex and starts the return program.
+  // asks the copy to stop (copying); then closes the mutex and starts the return program, during the copy
+  // once its rollback is over.
   void cancelInst();
   // The installer's own folder with a trailing backslash, then suffix: a disc path (cp932 text).
   std::string getExeFolder(const char *suffix) const;
@@ -76,6 +77,7 @@ class CInstDlg : public Dialog {
   InstSettings settings;
   std::string returnProgram;       // started when the installer ends
   bool returnProgramStarted = false;
+  bool quitAfterRollback = false;  // a cancel confirmed during the copy: quit once the rollback is over
   std::string sourceFolder;        // holds inst.inf and the files to copy; a disc path
   bool additive = false;           // an additional installation into an existing one
   std::string programGroup;        // start-menu program group, relative to the Programs folder
@@ -109,6 +111,8 @@ class CInstDlg : public Dialog {
   bool launchInstalledProgram(const std::string &installedFolder);
   void fillDriveTable(const std::string &defaultFolder, const std::string &initialFolder);
   void startReturnProgram();
+  // The quit routine's last steps: the mutex closed, the return program started.
+  void releaseAndStartReturnProgram();
   // Start button pieces.
   void runStartSequence();
   void runExitSequence();

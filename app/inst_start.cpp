@@ -22,11 +22,7 @@ void CInstDlg::OnInstStart() {
 }
 
 void CInstDlg::runExitSequence() {
-  if (mutex != nullptr) {
-    CloseHandle(mutex);
-    mutex = nullptr;
-  }
-  startReturnProgram();
+  releaseAndStartReturnProgram();
   EndDialog(IDOK);
 }
 

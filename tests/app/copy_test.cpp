@@ -186,7 +186,11 @@ TEST_P(CancelDuringCopyTest, RollsBackAndEnds) {
     }
   });
   user_.expect("インストールを中止します。よろしいですか？", IDYES);
-  user_.expect("インストールが中断されました。終了します", IDOK, [&](const Prompt &p) { owner = p.owner; });
+  bool mutexClosed = false;
+  user_.expect("インストールが中断されました。終了します", IDOK, [&](const Prompt &p) {
+    owner = p.owner;
+    mutexClosed = dialog_.mutex == nullptr;
+  });
   fixture::MakeFolders("C:\\Target");  // there before: only the folder the run makes below it goes
   INT_PTR result = fixture::RunInstaller(dialog_, {returned.path(), "D:\\"}, [&] { start("C:\\Target\\Cancel"); },
                                          30000);
@@ -197,6 +201,7 @@ TEST_P(CancelDuringCopyTest, RollsBackAndEnds) {
   EXPECT_EQ(prompts.back().caption, "終了");
   EXPECT_EQ(prompts.back().flags, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
   EXPECT_NE(owner, nullptr) << "owned by the main dialog";
+  EXPECT_TRUE(mutexClosed) << "the confirmed cancel closes the mutex before the closing message";
 
   EXPECT_FALSE(fixture::Exists("C:\\Target\\Cancel\\a.dat"));
   EXPECT_FALSE(fixture::Exists("C:\\Target\\Cancel\\data")) << "emptied folders are removed";
@@ -239,6 +244,39 @@ TEST_F(InstallationTest, ARollbackThatLeavesAFileSaysWhichBeforeTheClosingMessag
   EXPECT_TRUE(next.undo());
   EXPECT_FALSE(fixture::Exists("C:\\Target"));
   EXPECT_FALSE(fixture::Exists(journal));
+}
+
+// A cancel confirmed during the copy holds the single-instance mutex until its rollback is over and
+// reported: a second installer started meanwhile would undo the same journal alongside this one.
+TEST_F(InstallationTest, AConfirmedCancelHoldsTheMutexUntilTheRollbackIsOver) {
+  HANDLE held = INVALID_HANDLE_VALUE;
+  fixture::StartedProgram returned;
+  user_.expect(kDiscRequest, IDOK, [&](const Prompt &) {
+    // Someone opens the copied game file: the rollback cannot delete it, and says so.
+    held = CreateFileA("C:\\Target\\Game\\a.dat", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    swapDiscs();
+    driver::PostClick(dialog_.hwnd(), IDC_INST_CANCEL);
+  });
+  user_.expect("インストールを中止します。よろしいですか？", IDYES);
+  bool heldWhileReported = false;
+  user_.expect("インストール前のファイルを元に戻せなかったものがあります。", IDOK,
+               [&](const Prompt &) { heldWhileReported = dialog_.mutex != nullptr; });
+  bool closedAtTheEnd = false;
+  user_.expect("インストールが中断されました。終了します", IDOK,
+               [&](const Prompt &) { closedAtTheEnd = dialog_.mutex == nullptr; });
+  INT_PTR result = fixture::RunInstaller(dialog_, {returned.path(), "D:\\"}, [&] { start("C:\\Target\\Game"); },
+                                         30000);
+  EXPECT_EQ(result, IDCANCEL);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  CloseHandle(held);
+  user_.verifyAllAnswered();
+  EXPECT_TRUE(heldWhileReported) << "the mutex is held through the rollback";
+  EXPECT_TRUE(closedAtTheEnd) << "and closed before the closing message, as the cancel button closes it";
+  EXPECT_TRUE(returned.WaitForLines(1)) << "the cancel starts the return program";
+  CopyJournal next;  // what the rollback left, put back as the next start would
+  ASSERT_TRUE(next.load(JournalPathFor(kVender, kApp)));
+  EXPECT_TRUE(next.undo());
+  EXPECT_FALSE(fixture::Exists("C:\\Target"));
 }
 
 TEST_F(InstallationTest, AFullDiskEndsWithTheErrorMessageAndRollsBack) {
