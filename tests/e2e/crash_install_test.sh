@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # An installation the machine does not survive, at several moments: the installer killed in the
-# middle of a big file of the game disc; the power cut (the prefix's whole Wine ended) while the
+# middle of a big file of the game disc, and between two files (one closed complete, the next not
+# begun); the power cut (the prefix's whole Wine ended) while the
 # data disc is asked for; the installer killed once the registration has made its first shortcut,
 # and once it has written the Uninstall entry. Each time the run's journal is left, the next start
 # undoes the run with one message and opens the main dialog, the journal is gone and the machine is
@@ -19,8 +20,26 @@ uninstall_key='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\ほし�
 # The journal's record of the product key, written once the Uninstall entry is complete.
 product_key_record="$(printf 'key\tHKLM\tSOFTWARE\\ほしまち工房\\Tsukikage' | iconv -f utf-8 -t cp932)"
 
+instdir="$SESSION_PREFIX/drive_c/Program Files/ほしまち工房/Tsukikage"
+# The game disc's files in the order of the copy. Their times are older than this mark; a copied file
+# gets the time of its source once it is closed complete.
+copy_order=(tsukikage.exe uninst.exe はじめに.txt save/readme.txt data/system.dat data/script/chapter{1,2,3}.dat
+  data/map/{castle,forest,village}.map cg/chara.pak cg/bg.pak bgm/{title,field,battle}.ogg se/se.pak)
+copied_mark="$work/copied-mark"
+touch -d '2010-01-01' "$copied_mark"
+
 # The moments, looked for while the installer runs.
 big_file_begun() { [ -s "$big" ]; }
+copy_begun() { [ -e "$instdir/${copy_order[0]}" ]; }
+# One file closed complete, the next one not begun (not there yet, or opened ahead and empty).
+between_files() {
+  local i done next
+  for ((i = 0; i + 1 < ${#copy_order[@]}; i++)); do
+    done="$instdir/${copy_order[i]}" next="$instdir/${copy_order[i + 1]}"
+    [ -e "$done" ] && [ "$done" -ot "$copied_mark" ] && [ ! -s "$next" ] && return 0
+  done
+  return 1
+}
 shortcut_made() { [ -e "$shortcut" ]; }
 uninstall_entry_written() {
   local LC_ALL=C  # the journal's bytes are cp932, compared as bytes
@@ -28,23 +47,6 @@ uninstall_entry_written() {
   [ -e "${journals[0]}" ] || return 1
   IFS= read -r -d '' content <"${journals[0]}" 2>/dev/null
   [[ $content == *"$product_key_record"* ]]
-}
-# The Uninstall entry's moment lasts only until the journal's commit, a few ms of the installer's own
-# time: looked for between the slices of a throttle, it is missed now and then on a busy host. From the
-# first shortcut on the installer is therefore stepped: stopped (SIGSTOP) while the host looks, and let
-# run for a fifth of a millisecond between two looks, so that no step of it passes unseen.
-exec {step_pause}<> <(:)
-uninstall_entry_written_stepped() {
-  shortcut_made || return 1
-  e2e_pids inst || return 1
-  local look
-  for look in {1..20000}; do
-    kill -STOP "${e2e_found_pids[@]}" 2>/dev/null
-    uninstall_entry_written && return 0  # caught, and stopped until it is killed
-    kill -CONT "${e2e_found_pids[@]}" 2>/dev/null
-    read -r -t 0.0002 -u "$step_pause" _
-  done
-  return 1
 }
 
 # What the kill caught, looked at before the next start.
@@ -54,18 +56,34 @@ big_file_incomplete() {
   [ "$size" -lt $((big_mb * 1048576)) ] || e2e_fail "the big file was complete before the kill"
   echo "e2e: killed with $size bytes of the big file written"
 }
+between_files_seen() {
+  local i done next size
+  for ((i = 0; i + 1 < ${#copy_order[@]}; i++)); do
+    done="$instdir/${copy_order[i]}" next="$instdir/${copy_order[i + 1]}"
+    [ -e "$done" ] && [ "$done" -ot "$copied_mark" ] && [ ! -s "$next" ] || continue
+    size="$(stat -c %s "$done")"
+    [ "$size" = "$(stat -c %s "$work/disc-big/${copy_order[i]}")" ] ||
+      e2e_fail "${copy_order[i]} has its time but only $size bytes"
+    echo "e2e: killed between ${copy_order[i]} (complete) and ${copy_order[i + 1]} ($([ -e "$next" ] && echo empty || echo not there))"
+    return 0
+  done
+  e2e_fail "the kill did not come between two files"
+}
 uninstall_entry_there() {
   session_wine reg query "$uninstall_key" /v UninstallString >/dev/null 2>&1 ||
     e2e_fail "the Uninstall entry is not there after the kill"
 }
 
 # case | scenario | its variables, separated by ";" | the moment of the kill (-: a power cut once the
-# scenario has ended) | the check after it
+# scenario has ended) | the check after it. A moment that lasts only a few ms of the installer's own
+# time (between two files; the Uninstall entry written, until the journal's commit) is missed now and
+# then between the looks of the loop on a busy host: there the installer is stepped (e2e_stepped).
 cases=(
   "copy|crash_copy.txt|SLOW=1|big_file_begun|big_file_incomplete"
+  "between-files|crash_copy.txt|SLOW=100|e2e_stepped copy_begun between_files|between_files_seen"
   "disc-request|crash_disc.txt||-|:"
   "first-shortcut|crash_register.txt|SLOW=5|shortcut_made|:"
-  "uninstall-entry|crash_register.txt|SLOW=5|uninstall_entry_written_stepped|uninstall_entry_there"
+  "uninstall-entry|crash_register.txt|SLOW=5|e2e_stepped shortcut_made uninstall_entry_written|uninstall_entry_there"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r name scenario vars moment check <<<"$c"
@@ -76,7 +94,8 @@ for c in "${cases[@]}"; do
     e2e_run "$scenario" "${vars[@]}"
     e2e_power_cut
   else
-    e2e_run_killed "$scenario" "${vars[@]}" -- "$moment"
+    read -r -a moment_words <<<"$moment"
+    e2e_run_killed "$scenario" "${vars[@]}" -- "${moment_words[@]}"
   fi
   "$check"
   [ -n "$(e2e_journals)" ] || e2e_fail "$name: the run left no journal"

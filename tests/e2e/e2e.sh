@@ -246,6 +246,25 @@ e2e_run_killed() {
   wait "$driver" || e2e_fail "scenario $scenario"
 }
 
+# e2e_stepped START MOMENT: a check for e2e_run_killed that sees a moment too short to be caught between
+# two looks of its loop. Once START holds, the installer is stepped: stopped (SIGSTOP) while the host
+# looks for MOMENT, and let run for a fifth of a millisecond between two looks, so that no step of it
+# passes unseen. Caught, the installer stays stopped until it is killed. START and MOMENT are shell
+# functions that start no process.
+e2e_stepped() {
+  "$1" || return 1
+  e2e_pids inst || return 1
+  [ -n "${e2e_step_pause:-}" ] || exec {e2e_step_pause}<> <(:)
+  local look
+  for look in {1..20000}; do
+    kill -STOP "${e2e_found_pids[@]}" 2>/dev/null
+    "$2" && return 0
+    kill -CONT "${e2e_found_pids[@]}" 2>/dev/null
+    read -r -t 0.0002 -u "$e2e_step_pause" _
+  done
+  return 1
+}
+
 # e2e_power_cut: the prefix's whole Wine ends at once, its programs with its wineserver, as when the
 # machine loses power; then the wineserver again, kept alive as session_screen keeps it.
 e2e_power_cut() {

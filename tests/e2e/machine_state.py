@@ -107,15 +107,29 @@ def parse_reg(text):
     return keys
 
 
+def export_of(wine, env, root):
+    """regedit's export of one root. Asked up to three times: once, right after an uninstaller's
+    processes had ended, regedit ended with 1 and exported nothing; what it said is shown."""
+    for attempt in range(1, 4):
+        with tempfile.TemporaryDirectory() as tmp:
+            out = os.path.join(tmp, 'export.reg')
+            # Wine's errors are shown from the second attempt on.
+            run_env = env if attempt == 1 else dict(env, WINEDEBUG='err+all,fixme-all')
+            done = subprocess.run([wine, 'regedit', '/E', 'Z:' + out.replace('/', '\\'), root], env=run_env,
+                                  stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+            if done.returncode == 0 and os.path.exists(out):
+                with open(out, 'rb') as f:
+                    return f.read()
+        said = done.stdout.decode('utf-8', errors='replace').strip()
+        print(f'machine_state: regedit /E {root} ended with {done.returncode} (attempt {attempt}): {said}',
+              file=sys.stderr)
+    raise RuntimeError(f'regedit cannot export {root}')
+
+
 def registry_of(wine, env):
     registry = {}
     for root in ('HKEY_LOCAL_MACHINE', 'HKEY_CURRENT_USER'):
-        with tempfile.TemporaryDirectory() as tmp:
-            out = os.path.join(tmp, 'export.reg')
-            subprocess.run([wine, 'regedit', '/E', 'Z:' + out.replace('/', '\\'), root], env=env, check=True,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            with open(out, 'rb') as f:
-                data = f.read()
+        data = export_of(wine, env, root)
         text = data.decode('utf-16') if data[:2] == b'\xff\xfe' else data.decode('utf-8', errors='replace')
         registry.update(parse_reg(text))
     return registry
