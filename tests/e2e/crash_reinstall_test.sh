@@ -14,10 +14,13 @@ instdir="$SESSION_PREFIX/drive_c/Program Files/ほしまち工房/Tsukikage"
 needed="$(python3 "$e2e_dir/check_install.py" needed --source "$E2E_INF" フルインストール "$work/disc-big" --index 0)"
 e2e_run full_install.txt SLOW=100 "NEEDED=$needed"
 
-# The player's installation is not quite the disc's: two files patched, and a time of its own on
-# every file, so that only the originals themselves pass for them.
+# The player's installation is not quite the disc's: two files patched, attributes of its own (the
+# big file hidden, the read-me read-only: the run asks before it replaces that one), and a time of its
+# own on every file, so that only the originals themselves pass for them.
 printf 'patched' >>"$instdir/cg/chara.pak"
 printf 'patched' >>"$instdir/tsukikage.exe"
+session_wine attrib +h "${E2E_INSTDIR}cg\chara.pak" || e2e_fail "cannot hide the big file"
+session_wine attrib +r "${E2E_INSTDIR}はじめに.txt" || e2e_fail "cannot make the read-me read-only"
 find "$instdir" -type f -exec touch -d '2003-03-03 03:03:03' {} +
 (cd "$instdir" && find . -type f -exec sha256sum {} + | sort -k 2) >"$work/installed.sha256"
 uninst_snapshot installed

@@ -4,7 +4,7 @@ registry, taken from the host, and the comparison of two such states.
 
   machine_state.py snapshot --prefix P --out FILE
       every file and folder of every drive that lies inside the prefix (not the disc drives, not
-      Z:), with size and modification time; the live registry of HKLM and HKCU as regedit exports it
+      Z:), files with size, modification time and attributes; the live registry of HKLM and HKCU as regedit exports it
   machine_state.py compare BEFORE AFTER [--added WIN ...]
       the differences; passes when the only ones are the listed paths (Windows paths), present
       AFTER and not BEFORE
@@ -71,8 +71,20 @@ def files_of(prefix):
                     st = os.lstat(p)
                 except OSError:
                     continue
-                state[win_path(letter, os.path.join(rel, n))] = '%d %d' % (st.st_size, st.st_mtime_ns)
+                state[win_path(letter, os.path.join(rel, n))] = '%d %d%s' % (st.st_size, st.st_mtime_ns,
+                                                                             attributes_of(p, st))
     return state
+
+
+def attributes_of(path, st):
+    """The file's DOS attributes as Wine keeps them: read-only as the missing write bits, the others
+    (hidden, system) in an extended attribute."""
+    text = '' if st.st_mode & 0o222 else ' read-only'
+    try:
+        text += ' dos=' + os.getxattr(path, 'user.DOSATTRIB').decode('ascii', errors='replace').strip('\0')
+    except OSError:
+        pass
+    return text
 
 
 def parse_reg(text):
