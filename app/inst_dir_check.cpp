@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/inst_settings.h"
+#include "app/start_texts.h"
 #include "copy/directories.h"
 #include "framework/ui_text.h"
 #include "sysinfo/access_rights.h"
@@ -61,9 +62,8 @@ int InstSettings::checkInstDir(const InstTypeInfo &type, const char *src, const 
     if (tooLong) break;
   }
   if (tooLong) {
-    std::string text = "インストール先フォルダ\"" + folder +
-                       "\"\nが長すぎるため、インストールできません。インストール先を変更してください。";
-    showMessage(text.c_str(), "フォルダ名が長すぎます", MB_OK | MB_ICONERROR);
+    const StartText refused = FolderTooLong(dest);
+    showMessage(refused.text.c_str(), refused.caption, MB_OK | MB_ICONERROR);
     return INSTDIR_ERROR;
   }
 

@@ -169,6 +169,11 @@ e2e_big_game_disc() {
   session_disc "$1" "$folder"
 }
 
+# log_text NAME: the installer's log NAME (a cp932 file beside the prefix) as UTF-8 text, one line per
+# step. log_has NAME TEXT: fails the test unless a line of it holds TEXT.
+log_text() { iconv -f cp932 -t utf-8 "$(dirname "$SESSION_PREFIX")/$1" | tr -d '\r'; }
+log_has() { grep -qF -- "$2" <<<"$(log_text "$1")" || e2e_fail "$1 has no line with: $2"; }
+
 # e2e_journals: the installer's journals in the system's Temp folder (Unix paths, one a line).
 e2e_journals() {
   compgen -G "$SESSION_PREFIX/drive_c/windows/temp/inst-*.journal"

@@ -11,9 +11,6 @@ e2e_begin silent_install
 work="$(dirname "$SESSION_PREFIX")"
 data="$(e2e_win "$E2E_DISCS/disc2")"
 logs="$(e2e_win "$work")"
-# The log as UTF-8 text, one line per step.
-log_text() { iconv -f cp932 -t utf-8 "$work/$1" | tr -d '\r'; }
-log_has() { grep -qF -- "$2" <<<"$(log_text "$1")" || e2e_fail "$1 has no line with: $2"; }
 
 uninst_snapshot before
 e2e_run silent.txt "ARGS=/S /LOG=${logs}missing.log" CODE=1

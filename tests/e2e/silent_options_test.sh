@@ -16,8 +16,6 @@ e2e_begin silent_options
 work="$(dirname "$SESSION_PREFIX")"
 data="$(e2e_win "$E2E_DISCS/disc2")"
 logs="$(e2e_win "$work")"
-log_text() { iconv -f cp932 -t utf-8 "$work/$1" | tr -d '\r'; }
-log_has() { grep -qF -- "$2" <<<"$(log_text "$1")" || e2e_fail "$1 has no line with: $2"; }
 
 # An installer without its inst.inf, put there before the machine's state is taken.
 mkdir -p "$SESSION_PREFIX/drive_c/lonely"
