@@ -116,8 +116,9 @@ bool DeleteAllValues(HKEY root, const std::string &subkey) {
 }
 
 // Deletes subkey and the keys above it up to, not including, stop. A key that another program has put a key
-// of its own into since is that program's now: it stays (subkey itself without the run's values), and the
-// run's part is undone all the same; else one foreign key would keep the run from ever counting as undone.
+// of its own into since is that program's now: it stays (subkey itself without values: it did not exist
+// before the run, so they were the run's), and the run's part is undone all the same; else one foreign key
+// would keep the run from ever counting as undone.
 bool DeleteMadeKeys(HKEY root, std::string subkey, const std::string &stop) {
   bool deepest = true;
   while (!subkey.empty() && lstrcmpiA(subkey.c_str(), stop.c_str()) != 0) {

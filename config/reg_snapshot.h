@@ -11,7 +11,7 @@
 std::vector<std::string> SnapshotKey(HKEY root, const std::string &subkey);
 // Gives the key the values of the snapshot again (values added since are deleted); a key that did not
 // exist is deleted with the keys above it that did not exist either, each only when no other key is in
-// it (one that holds another program's key now stays, without the run's values). True when the key is as
+// it (one that holds another program's key now stays, without values). True when the key is as
 // it was, but for other programs' keys.
 bool RestoreKey(HKEY root, const std::string &subkey, const std::vector<std::string> &snapshot);
 

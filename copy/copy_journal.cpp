@@ -245,6 +245,15 @@ bool CopyJournal::valueToChange(HKEY root, const std::string &subkey, const std:
   return RootName(root) != nullptr && !change.snapshot.empty() && announce(change);
 }
 
+bool CopyJournal::holdsKeyLeft(const Change &key, const std::vector<Change> &left) {
+  const std::string below = key.path + "\\";
+  for (const Change &kept : left) {
+    if (kept.kind != KEY || kept.root != key.root || kept.path.size() <= below.size()) continue;
+    if (SamePathText(kept.path.substr(0, below.size()), below)) return true;
+  }
+  return false;
+}
+
 RestoreFailure CopyJournal::registryFailureOf(const Change &change) {
   RestoreFailure failure;
   failure.registry = true;
@@ -299,6 +308,12 @@ bool CopyJournal::undo(std::vector<RestoreFailure> *failures) {
       }
       case KEY:
       case VALUE: {
+        // A key of the run below this one that could not be put back is in it still: it is no other program's
+        // key, so this one waits for it and for the next try.
+        if (change.kind == KEY && holdsKeyLeft(change, left)) {
+          left.push_back(change);
+          break;
+        }
         bool back = change.kind == KEY ? RestoreKey(change.root, change.path, change.snapshot)
                                        : RestoreValue(change.root, change.path, change.name, change.snapshot);
         if (!back) {

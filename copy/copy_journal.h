@@ -96,6 +96,8 @@ class CopyJournal {
   void forget(const Change *change);
   static JournalRecord recordOf(const Change &change);
   static RestoreFailure registryFailureOf(const Change &change);
+  // Whether a key change kept in left lies below key.
+  static bool holdsKeyLeft(const Change &key, const std::vector<Change> &left);
   static bool changeOf(const JournalRecord &record, Change &change);
   // Keeps, here and on disk, what is still to do (or nothing).
   void keepOnly(const std::vector<Change> &left);

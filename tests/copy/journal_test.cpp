@@ -456,28 +456,86 @@ TEST(RegistrySnapshot, AKeyThatCannotBePutBackIsNamedAndTriedAgainNextTime) {
   SHDeleteKeyA(HKEY_LOCAL_MACHINE, base.c_str());
 }
 
-// Keys the run made go, but a key above them that another program has put a key of its own into since
-// (another game of the same maker installed before the interrupted run was undone) stays: it is that
+// Keys the run made go, but one that another program has put a key of its own into since (another game of
+// the same maker installed before the interrupted run was undone) stays, without values: it is that
 // program's now, and the undo is complete, or the installer could never start again.
 TEST(RegistrySnapshot, AMadeKeyThatAnotherProgramUsesSinceStaysAndTheUndoIsComplete) {
   const std::string maker = "Software\\InstJournalMaker";
+  const std::string game = maker + "\\Game";
+  struct Case {
+    std::string foreign;  // the other program's key
+    bool gameStays;
+  };
+  const Case cases[] = {{maker + "\\Other", false}, {game + "\\Settings", true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.foreign);
+    SHDeleteKeyA(HKEY_CURRENT_USER, maker.c_str());
+    const std::string journalPath = FreshFolder("jn-registry-shared") + "run.journal";
+    CopyJournal journal;
+    journal.keepOnDisk(journalPath);
+    ASSERT_TRUE(journal.keyToChange(HKEY_CURRENT_USER, game));
+    WriteValue(game, "v", REG_SZ, "v", 2);
+    WriteValue(c.foreign, "w", REG_SZ, "w", 2);
+    std::vector<RestoreFailure> failures;
+    EXPECT_TRUE(journal.undo(&failures));
+    EXPECT_TRUE(failures.empty());
+    DWORD type = 0;
+    std::string bytes;
+    EXPECT_TRUE(ReadValue(c.foreign, "w", type, bytes)) << "the other program's key stays";
+    EXPECT_FALSE(ReadValue(game, "v", type, bytes)) << "nothing of the run's stays";
+    HKEY key = nullptr;
+    const bool gameThere = RegOpenKeyExA(HKEY_CURRENT_USER, game.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS;
+    if (gameThere) RegCloseKey(key);
+    EXPECT_EQ(gameThere, c.gameStays);
+    EXPECT_FALSE(Exists(journalPath));
+  }
   SHDeleteKeyA(HKEY_CURRENT_USER, maker.c_str());
-  const std::string journalPath = FreshFolder("jn-registry-shared") + "run.journal";
+}
+
+// A key the run made below another one it made, that cannot be put back yet, keeps the one above it
+// waiting in the journal too: that key holds the run's own key, not another program's.
+TEST(RegistrySnapshot, AKeyAboveOneThatCannotGoYetWaitsWithIt) {
+  const std::string base = "Software\\InstJournalNested";
+  const std::string game = base + "\\Game";
+  const std::string sub = game + "\\Sub";
+  SHDeleteKeyA(HKEY_LOCAL_MACHINE, base.c_str());
+  const std::string journalPath = FreshFolder("jn-registry-nested") + "run.journal";
+  auto setValue = [](const std::string &subkey, const char *name) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, subkey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE *>("x"), 2), ERROR_SUCCESS);
+    RegCloseKey(key);
+  };
+  auto hasValue = [](const std::string &subkey, const char *name) {
+    char text[8] = {};
+    DWORD size = sizeof(text);
+    return RegGetValueA(HKEY_LOCAL_MACHINE, subkey.c_str(), name, RRF_RT_REG_SZ, nullptr, text, &size) == ERROR_SUCCESS;
+  };
   CopyJournal journal;
   journal.keepOnDisk(journalPath);
-  ASSERT_TRUE(journal.keyToChange(HKEY_CURRENT_USER, maker + "\\Game"));
-  WriteValue(maker + "\\Game", "v", REG_SZ, "v", 2);
-  WriteValue(maker + "\\Other", "w", REG_SZ, "w", 2);  // another product of the maker
-  std::vector<RestoreFailure> failures;
-  EXPECT_TRUE(journal.undo(&failures));
-  EXPECT_TRUE(failures.empty());
-  DWORD type = 0;
-  std::string bytes;
-  HKEY game = nullptr;
-  EXPECT_NE(RegOpenKeyExA(HKEY_CURRENT_USER, (maker + "\\Game").c_str(), 0, KEY_READ, &game), ERROR_SUCCESS);
-  EXPECT_TRUE(ReadValue(maker + "\\Other", "w", type, bytes)) << "the other product's key stays";
+  ASSERT_TRUE(journal.keyToChange(HKEY_LOCAL_MACHINE, game));
+  setValue(game, "g");
+  ASSERT_TRUE(journal.keyToChange(HKEY_LOCAL_MACHINE, sub));
+  setValue(sub, "s");
+  setValue(sub + "\\Foreign", "f");  // keeps Sub, whose value then cannot go while its rights refuse it
+  {
+    KeyRights rights(sub.c_str());
+    ASSERT_TRUE(rights.apply(KEY_READ, KEY_SET_VALUE));
+    std::vector<RestoreFailure> failures;
+    EXPECT_FALSE(journal.undo(&failures));
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].path, "HKEY_LOCAL_MACHINE\\" + sub);
+    EXPECT_TRUE(hasValue(game, "g")) << "Game waits for Sub: not taken for another program's key";
+  }
+  CopyJournal next;
+  ASSERT_TRUE(next.load(journalPath));
+  EXPECT_TRUE(next.undo());
+  EXPECT_FALSE(hasValue(sub, "s"));
+  EXPECT_FALSE(hasValue(game, "g")) << "Game was still the run's to undo";
+  EXPECT_TRUE(hasValue(sub + "\\Foreign", "f"));
   EXPECT_FALSE(Exists(journalPath));
-  SHDeleteKeyA(HKEY_CURRENT_USER, maker.c_str());
+  SHDeleteKeyA(HKEY_LOCAL_MACHINE, base.c_str());
 }
 
 // Which journals hold a run that the next start has to undo.
