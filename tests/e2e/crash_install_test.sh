@@ -33,10 +33,10 @@ big_file_begun() { [ -s "$big" ]; }
 copy_begun() { [ -e "$instdir/${copy_order[0]}" ]; }
 # One file closed complete, the next one not begun (not there yet, or opened ahead and empty).
 between_files() {
-  local i done next
+  local i complete next
   for ((i = 0; i + 1 < ${#copy_order[@]}; i++)); do
-    done="$instdir/${copy_order[i]}" next="$instdir/${copy_order[i + 1]}"
-    [ -e "$done" ] && [ "$done" -ot "$copied_mark" ] && [ ! -s "$next" ] && return 0
+    complete="$instdir/${copy_order[i]}" next="$instdir/${copy_order[i + 1]}"
+    [ -e "$complete" ] && [ "$complete" -ot "$copied_mark" ] && [ ! -s "$next" ] && return 0
   done
   return 1
 }
@@ -57,11 +57,11 @@ big_file_incomplete() {
   echo "e2e: killed with $size bytes of the big file written"
 }
 between_files_seen() {
-  local i done next size
+  local i complete next size
   for ((i = 0; i + 1 < ${#copy_order[@]}; i++)); do
-    done="$instdir/${copy_order[i]}" next="$instdir/${copy_order[i + 1]}"
-    [ -e "$done" ] && [ "$done" -ot "$copied_mark" ] && [ ! -s "$next" ] || continue
-    size="$(stat -c %s "$done")"
+    complete="$instdir/${copy_order[i]}" next="$instdir/${copy_order[i + 1]}"
+    [ -e "$complete" ] && [ "$complete" -ot "$copied_mark" ] && [ ! -s "$next" ] || continue
+    size="$(stat -c %s "$complete")"
     [ "$size" = "$(stat -c %s "$work/disc-big/${copy_order[i]}")" ] ||
       e2e_fail "${copy_order[i]} has its time but only $size bytes"
     echo "e2e: killed between ${copy_order[i]} (complete) and ${copy_order[i + 1]} ($([ -e "$next" ] && echo empty || echo not there))"

@@ -21,6 +21,9 @@ printf 'patched' >>"$instdir/cg/chara.pak"
 printf 'patched' >>"$instdir/tsukikage.exe"
 session_wine attrib +h "${E2E_INSTDIR}cg\chara.pak" || e2e_fail "cannot hide the big file"
 session_wine attrib +r "${E2E_INSTDIR}はじめに.txt" || e2e_fail "cannot make the read-me read-only"
+# Where Wine could not keep the hidden mark the comparison below would not see it either.
+python3 -c 'import os, sys; os.getxattr(sys.argv[1], "user.DOSATTRIB")' "$instdir/cg/chara.pak" 2>/dev/null ||
+  e2e_fail "Wine keeps no attributes on this file system: the hidden file would go unchecked"
 find "$instdir" -type f -exec touch -d '2003-03-03 03:03:03' {} +
 (cd "$instdir" && find . -type f -exec sha256sum {} + | sort -k 2) >"$work/installed.sha256"
 uninst_snapshot installed

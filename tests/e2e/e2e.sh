@@ -253,9 +253,10 @@ e2e_run_killed() {
 
 # e2e_stepped START MOMENT: a check for e2e_run_killed that sees a moment too short to be caught between
 # two looks of its loop. Once START holds, the installer is stepped: stopped (SIGSTOP) while the host
-# looks for MOMENT, and let run for a fifth of a millisecond between two looks, so that no step of it
-# passes unseen. Caught, the installer stays stopped until it is killed. START and MOMENT are shell
-# functions that start no process.
+# looks for MOMENT, and let run for a short while (a fifth of a millisecond at least) between two looks;
+# a step of it that is missed leaves the moment to the next one, so the loop goes on until it is caught.
+# Caught, the installer stays stopped until it is killed. START and MOMENT are shell functions that start
+# no process.
 e2e_stepped() {
   "$1" || return 1
   e2e_pids inst || return 1
@@ -263,11 +264,31 @@ e2e_stepped() {
   local look
   for look in {1..20000}; do
     kill -STOP "${e2e_found_pids[@]}" 2>/dev/null
-    "$2" && return 0
+    # Seen, it is looked at again once every thread has stopped: a write still under way may end it.
+    if "$2"; then
+      e2e_all_stopped "${e2e_found_pids[@]}"
+      "$2" && return 0
+    fi
     kill -CONT "${e2e_found_pids[@]}" 2>/dev/null
     read -r -t 0.0002 -u "$e2e_step_pause" _
   done
   return 1
+}
+
+# e2e_all_stopped PID...: waits until every thread of the processes has stopped, so that a write one of
+# them was in the middle of has landed. Shell builtins only; a few ms, so only when it matters.
+e2e_all_stopped() {
+  local pid stat line state tries
+  for pid in "$@"; do
+    for stat in /proc/"$pid"/task/*/stat; do
+      for tries in {1..100000}; do
+        IFS= read -r line 2>/dev/null <"$stat" || break  # the thread has ended
+        state="${line##*) }"
+        state="${state%% *}"
+        [ "$state" = T ] || [ "$state" = t ] || [ "$state" = Z ] || [ "$state" = X ] && break
+      done
+    done
+  done
 }
 
 # e2e_power_cut: the prefix's whole Wine ends at once, its programs with its wineserver, as when the

@@ -19,6 +19,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import time
 
 # Keys (lower case, and everything below them) that Wine itself writes while a session runs: the
 # display driver's state and the counter of started services. A difference in them is printed as
@@ -135,6 +136,7 @@ def export_of(wine, env, root):
         said = done.stdout.decode('utf-8', errors='replace').strip()
         print(f'machine_state: regedit /E {root} ended with {done.returncode} (attempt {attempt}): {said}',
               file=sys.stderr)
+        time.sleep(attempt)  # what troubled it may pass
     raise RuntimeError(f'regedit cannot export {root}')
 
 
