@@ -6,6 +6,7 @@
 
 #include "config/reg_snapshot.h"
 #include "copy/directories.h"
+#include "sysinfo/path_rules.h"
 
 namespace {
 const char kVersion[] = "1";
@@ -246,11 +247,9 @@ bool CopyJournal::valueToChange(HKEY root, const std::string &subkey, const std:
 }
 
 bool CopyJournal::holdsKeyLeft(const Change &key, const std::vector<Change> &left) {
-  const std::string below = key.path + "\\";
-  for (const Change &kept : left) {
-    if (kept.kind != KEY || kept.root != key.root || kept.path.size() <= below.size()) continue;
-    if (SamePathText(kept.path.substr(0, below.size()), below)) return true;
-  }
+  // Key paths are compared as the file system's: letter case ignored, a double-byte second byte no separator.
+  for (const Change &kept : left)
+    if (kept.kind == KEY && kept.root == key.root && IsBelow(kept.path, key.path)) return true;
   return false;
 }
 
